@@ -13,10 +13,56 @@
 
 constexpr UINT AFX_IDC_BROWSER = 102;  // the browser control's id in an HTML dialog
 
+// ---- DHTML event maps ----------------------------------------------------------------------
+// Handlers for events of the elements of the dialog's document, by element id. The map is
+// connected to each top-level document when it has completed; an event of an element runs
+// the first entry, in map order, whose event and id (compared exactly) match.
+constexpr DISPID DISPID_HTMLELEMENTEVENTS_ONCLICK = -600;
+
+class CDHtmlEventSink;
+
+enum class DHtmlEventMapEntryType { ElementId, End };
+
+struct DHtmlEventMapEntry {
+    DHtmlEventMapEntryType type = DHtmlEventMapEntryType::End;
+    DISPID dispId = 0;
+    const char16_t* elementId = nullptr;
+    HRESULT (*handler)(CDHtmlEventSink* sink, IHTMLElement* element) = nullptr;
+};
+
 class CDHtmlEventSink {
 public:
     virtual ~CDHtmlEventSink() = default;
+    // The sink's map, ended by an entry of type End; the base map is empty.
+    virtual const DHtmlEventMapEntry* GetDHtmlEventMap();
 };
+
+#define DECLARE_DHTML_EVENT_MAP()                                 \
+public:                                                           \
+    const DHtmlEventMapEntry* GetDHtmlEventMap() override;        \
+                                                                  \
+private:
+
+namespace afx {
+template <auto Handler>
+struct DHtmlThunk;
+template <class T, HRESULT (T::*Handler)(IHTMLElement*)>
+struct DHtmlThunk<Handler> {
+    static HRESULT Call(CDHtmlEventSink* sink, IHTMLElement* element) {
+        return (static_cast<T*>(sink)->*Handler)(element);
+    }
+};
+// An entry for an event of the element with this id.
+template <auto Handler>
+DHtmlEventMapEntry OnElementEvent(DISPID dispId, const char16_t* elementId) {
+    return {DHtmlEventMapEntryType::ElementId, dispId, elementId, &DHtmlThunk<Handler>::Call};
+}
+template <auto Handler>
+DHtmlEventMapEntry OnElementClick(const char16_t* elementId) {
+    return OnElementEvent<Handler>(DISPID_HTMLELEMENTEVENTS_ONCLICK, elementId);
+}
+inline DHtmlEventMapEntry EndOfDHtmlEventMap() { return {}; }
+}  // namespace afx
 
 class CDHtmlDialog : public CDialog, public CDHtmlEventSink {
     DECLARE_MESSAGE_MAP()
@@ -32,6 +78,8 @@ public:
     void Navigate(LPCWSTR url, DWORD flags = 0, LPCWSTR targetFrame = nullptr, LPCWSTR headers = nullptr,
                   void* postData = nullptr, DWORD postDataLength = 0);
     BOOL LoadFromResource(UINT htmlResId);
+    // The address of the page the dialog shows (its last top-level navigation).
+    void GetCurrentUrl(std::u16string& url) const { url = m_strCurrentUrl; }
     // The dialog's current document (the top-level one), counted for the caller.
     HRESULT GetDHtmlDocument(IHTMLDocument2** document);
 
@@ -72,10 +120,19 @@ public:
     std::u16string m_strCurrentUrl;
     CComPtr<IHTMLDocument2> m_spHtmlDoc;
 
+    // Runs the DHTML event map's handler for an event of element in the current document.
+    // Returns false when no entry matched.
+    bool FireDHtmlEvent(DISPID dispId, IHTMLElement* element);
+
 protected:
     std::unique_ptr<COleControlContainer> m_pCtrlCont;
     void CreateBrowserControl();
     void ReleaseBrowser();
+
+private:
+    class DHtmlEventConnector;
+    DHtmlEventConnector* dhtmlConnector_ = nullptr;  // counted; lives while the browser does
+    DWORD dhtmlConnectorCookie_ = 0;
 };
 
 // Navigate's flags

@@ -1,0 +1,17 @@
+#include "bookmarks/html_escaping.h"
+
+std::u16string EscapeHtml(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text) {
+        switch (c) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        case u'\'': out += u"&#39;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
