@@ -7,7 +7,8 @@ PELMARIN_PACKAGES=(
   build-essential cmake g++ pkg-config
   libgtest-dev libwebkit2gtk-4.1-dev
   xvfb xdotool x11-utils imagemagick
-  python3 python3-pyatspi at-spi2-core dbus dbus-x11
+  python3 python3-pyatspi python3-gi python3-cryptography at-spi2-core dbus dbus-x11
+  libglib2.0-bin gsettings-desktop-schemas
   adwaita-icon-theme xdg-utils
   clang libclang-rt-14-dev
 )
