@@ -153,10 +153,14 @@ void OnPlayerFileRequest(WebKitURISchemeRequest* request, gpointer) {
         return FinishNotFound(request, uri);
     }
     auto response = webkit_uri_scheme_response_new(G_INPUT_STREAM(stream.get()), g_file_info_get_size(info.get()));
-    webkit_uri_scheme_response_set_content_type(response, ContentTypeOf(*name));
+    const char* contentType = ContentTypeOf(*name);
+    webkit_uri_scheme_response_set_content_type(response, contentType);
     // Pages of every origin fetch the player's WebAssembly, which takes a CORS answer.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+    // Headers given here are all a page's fetch sees: without the type among them the
+    // player cannot compile its WebAssembly while it arrives, and waits for the whole file.
+    soup_message_headers_replace(headers, "Content-Type", contentType);
     webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
     webkit_uri_scheme_response_set_status(response, 200, nullptr);
     webkit_uri_scheme_request_finish_with_response(request, response);

@@ -1,9 +1,11 @@
 """A SWF movie opened directly, played alone at its own address; and the player's own
 addresses, which serve nothing outside the player's folder."""
 import urllib.parse
+from pathlib import Path
 
 from flash_screen import FlashScreenTest
 from harness import timeouts
+from harness.case import Settings
 from harness.page_server import PageServer
 from harness.waiting import wait_until
 
@@ -53,3 +55,30 @@ class FlashDirectTest(FlashScreenTest):
         program.wait_for_main_window()
         beacon = wait_until(lambda: server.beacons(), timeouts.PAGE_LOAD, "the probe page's results")[0]
         self.assertEqual(dict(zip(probes, urllib.parse.unquote(beacon).split(","))), probes)
+
+    def test_the_players_webassembly_compiles_while_it_arrives(self):
+        # The engine compiles WebAssembly as it streams in only when the response names its type.
+        listed = (Path(Settings.program).with_name("flash-player") / "player-files.txt").read_text().split()
+        wasm = next(name for name in listed if name.endswith(".wasm"))
+        pages = self.work / "stream-pages"
+        pages.mkdir()
+        (pages / "stream.html").write_text("""<!DOCTYPE html><title>stream</title><script>
+            const address = 'pelmarin-player://flash/%s';
+            (async () => {
+              let type = '', compiled = 'no';
+              try {
+                type = (await fetch(address)).headers.get('Content-Type');
+                await WebAssembly.compileStreaming(fetch(address));
+                compiled = 'yes';
+              } catch (error) {
+                compiled = String(error);
+              }
+              fetch('/beacon?' + encodeURIComponent(type + ',' + compiled));
+            })();
+            </script>""" % wasm)
+        server = PageServer(pages).start()
+        self.addCleanup(server.stop)
+        program = self.start_pelmarin("/URL", server.url("stream.html"))
+        program.wait_for_main_window()
+        beacon = wait_until(lambda: server.beacons(), timeouts.PAGE_LOAD * 4, "the stream page's results")[0]
+        self.assertEqual(urllib.parse.unquote(beacon), "application/wasm,yes")
