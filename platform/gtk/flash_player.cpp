@@ -11,6 +11,9 @@ namespace platform::desktop {
 namespace {
 
 constexpr std::string_view kFilesPrefix = "pelmarin-player://flash/";
+// Movies of one document that may draw with WebGL: the engine allows 16 contexts in a web
+// process, and the page before may still hold some while it goes.
+constexpr int kWebGLMoviesPerDocument = 8;
 
 struct AvailablePlayer {
     std::string folder;  // host path
@@ -53,6 +56,19 @@ std::string LoaderScript(const std::string& loaderName) {
   'use strict';
   var own = {publicPath: )JS" + prefix + R"JS(, autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false,
              warnOnUnsupportedContent: false};
+  // The engine keeps a handful of WebGL contexts a process and takes the oldest away past
+  // that, and a player that loses its context stops every movie of the page with it. So the
+  // movies past the first few of a document draw on a plain canvas; a renderer the page's own
+  // settings name is kept.
+  var webglMovies = 0, namedRenderer = null;
+  Object.defineProperty(own, 'preferredRenderer', {
+    enumerable: true, configurable: true,
+    get: function () {
+      if (namedRenderer !== null) return namedRenderer;
+      return ++webglMovies > )JS" + std::to_string(kWebGLMoviesPerDocument) + R"JS( ? 'canvas' : null;
+    },
+    set: function (value) { namedRenderer = value; }
+  });
   var player = window.RufflePlayer = window.RufflePlayer || {};
   player.config = Object.assign(own, player.config || {});
 
