@@ -11,7 +11,10 @@ Rounds alternate the two programs under one Xvfb, each start with fresh HOME and
 - a second start opens the demanding movie (bench/make_bench_movies.py): after a warm-up the
   cyan mark on its bottom row is read for a while; its position tells which of the movie's
   60 frames is shown. "fps" counts the different frames seen a second, "timeline" the frames
-  the movie advanced a second.
+  the movie advanced a second;
+- a third start compiles the player's WebAssembly alone (WebAssembly.compileStreaming) on a
+  page and again on the next page of the same site: what every page pays before the player
+  runs, whatever the player does.
 
 The bare window gets the pages from the same server, with the player's script in the page
 and the player's settings as Pelmarin gives them; the server names the WebAssembly's type."""
@@ -36,7 +39,7 @@ import make_bench_movies as movies  # noqa: E402
 import measure_flash as common  # noqa: E402
 
 SETTLE = 5.0  # seconds between page 2's first frame and the memory reading
-FPS_WARM_UP = 4.0
+FPS_WARM_UP = 8.0
 FPS_SPAN = 10.0
 # The player's settings, as Pelmarin's loader gives them.
 PLAYER_CONFIG = ("{publicPath: '/player/', autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false, "
@@ -58,6 +61,16 @@ ONLOAD = {
     "stress": "fetch('/report?stress', {cache: 'no-store'})",
 }
 MOVIE_OF = {"page1": "demo.swf", "page2": "next.swf", "stress": "stress.swf"}
+# The player's WebAssembly compiled alone, on two pages of the site one after the other:
+# what each page pays before the player runs at all.
+COMPILE_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Compile</title></head><body><script>
+var start = performance.now();
+WebAssembly.compileStreaming(fetch('{wasm}')).then(function () {{
+  return fetch('/report?{name}=' + Math.round(performance.now() - start), {{cache: 'no-store'}});
+}}).then(function () {{ {then} }});
+</script></body></html>
+"""
 
 
 class Site:
@@ -78,6 +91,12 @@ class Site:
             for page in ("page1", "page2", "stress"):
                 (self.folder / side / f"{page}.html").write_text(
                     PAGE.format(title=f"Bench {page}", player=player, onload=ONLOAD[page], movie=MOVIE_OF[page]))
+        wasm = next(name for name in (self.folder / "player/player-files.txt").read_text().split()
+                    if name.endswith(".wasm"))
+        for side, prefix in (("p", "pelmarin-player://flash/"), ("b", "/player/")):
+            for name, then in (("compile1", "location.href = 'compile2.html';"), ("compile2", "")):
+                (self.folder / side / f"{name}.html").write_text(
+                    COMPILE_PAGE.format(wasm=prefix + wasm, name=name, then=then))
         self.reports = {}
         self.reported = threading.Condition()
         self.next = threading.Event()
@@ -127,6 +146,13 @@ class Site:
             if not self.reported.wait_for(lambda: name in self.reports, timeout):
                 raise RuntimeError(f"no report of {name}")
             return self.reports[name]
+
+    def wait_value(self, name, timeout):
+        """The number a page reported as name=number."""
+        with self.reported:
+            if not self.reported.wait_for(lambda: any(k.startswith(name + "=") for k in self.reports), timeout):
+                raise RuntimeError(f"no report of {name}")
+            return next(float(k.split("=", 1)[1]) for k in self.reports if k.startswith(name + "="))
 
 
 class Row(common.Pixels):
@@ -230,6 +256,14 @@ class Bench:
         finally:
             self.stop(process, home)
 
+    def compile_times(self, program):
+        """(ms, ms): the player's WebAssembly compiled alone on a first page and on the next."""
+        process, home = self.start(program, "compile1")
+        try:
+            return self.site.wait_value("compile1", 120), self.site.wait_value("compile2", 120)
+        finally:
+            self.stop(process, home)
+
     def frame_of(self, program, row):
         (mark_x, _, _, _), colour = movies.MARK
         for x, pixel in enumerate(row):
@@ -303,7 +337,8 @@ def main():
         programs.append(Program(f"{base} {label}", command, {**shared, **environment(pairs.split(","))}, side))
     work = tempfile.mkdtemp(prefix="pelmarin-flash-first-frame-")
     xvfb, display = common.start_xvfb()
-    figures = {program.name: {"first": [], "next": [], "rss": [], "fps": [], "timeline": []} for program in programs}
+    figures = {program.name: {"first": [], "next": [], "rss": [], "fps": [], "timeline": [], "compile1": [],
+                              "compile2": []} for program in programs}
     loads = []
     try:
         bench = Bench(options, work, display)
@@ -315,12 +350,14 @@ def main():
                 loads.append(load_average())
                 first, following, rss = bench.pages(program)
                 fps, timeline = (0.0, 0.0) if options.no_fps else bench.frame_rate(program)
+                compile1, compile2 = bench.compile_times(program)
                 got = figures[program.name]
                 for key, value in (("first", first), ("next", following), ("rss", rss), ("fps", fps),
-                                   ("timeline", timeline)):
+                                   ("timeline", timeline), ("compile1", compile1), ("compile2", compile2)):
                     got[key].append(value)
                 print(f"run {index + 1} {program.name:8}: first page {first:6.0f} ms, next page {following:6.0f} ms, "
                       f"web process {rss:4.0f} MiB, demanding movie {fps:5.1f} fps ({timeline:5.1f} movie frames/s), "
+                      f"player compiled alone {compile1:5.0f} ms, on the next page {compile2:5.0f} ms, "
                       f"load {loads[-1]:.2f}", flush=True)
         print()
         print(f"load average during the runs: median {statistics.median(loads):.2f} "
@@ -332,7 +369,9 @@ def main():
                                  ("next", "next page: onload to first frame", "ms"),
                                  ("fps", "demanding movie: frames shown a second", "fps"),
                                  ("timeline", "demanding movie: movie frames a second", "fps"),
-                                 ("rss", "web process memory", "MiB")):
+                                 ("rss", "web process memory", "MiB"),
+                                 ("compile1", "player's WebAssembly compiled alone, first page", "ms"),
+                                 ("compile2", "the same on the next page", "ms")):
             medians = {name: statistics.median(figures[name][key]) for name in names}
             bare = medians.get("bare")
             ratios = ", ".join(f"{name} {medians[name] / bare:.2f}x" for name in names if name != "bare" and bare)
