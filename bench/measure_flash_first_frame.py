@@ -272,7 +272,9 @@ class Bench:
         return None
 
     def frame_rate(self, program):
-        """(frames seen a second, movie frames a second) of the demanding movie."""
+        """(frames seen a second, movie frames a second, movie frames a CPU second of the web
+        process) of the demanding movie: the last one is what the player gets done with the
+        time it had, whatever else the machine ran."""
         process, home = self.start(program, "stress")
         try:
             loaded = self.site.wait_report("stress", 120)
@@ -285,6 +287,7 @@ class Bench:
             time.sleep(FPS_WARM_UP)
             seen = advanced = 0
             last = None
+            cpu_before = web_process_cpu_seconds(process.pid)
             end = time.monotonic() + FPS_SPAN
             while time.monotonic() < end:
                 frame = self.frame_of(program, self.pixels.row(left, y, movies.WIDTH))
@@ -294,9 +297,29 @@ class Bench:
                         advanced += (frame - last) % movies.STRESS_FRAMES
                     last = frame
                 time.sleep(0.002)
-            return seen / FPS_SPAN, advanced / FPS_SPAN
+            cpu = web_process_cpu_seconds(process.pid) - cpu_before
+            return seen / FPS_SPAN, advanced / FPS_SPAN, advanced / cpu if cpu > 0 else 0.0
         finally:
             self.stop(process, home)
+
+
+def web_process_cpu_seconds(root_pid):
+    """User and system time of the web processes below the program."""
+    table = common.processes()
+    children = {}
+    for pid, (parent, _) in table.items():
+        children.setdefault(parent, []).append(pid)
+    total, stack = 0, list(children.get(root_pid, []))
+    while stack:
+        pid = stack.pop()
+        stack.extend(children.get(pid, []))
+        if table[pid][1] == "WebKitWebProces":
+            try:
+                fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+            except (OSError, IndexError, ValueError):
+                pass
+    return total / os.sysconf("SC_CLK_TCK")
 
 
 def load_average():
@@ -337,7 +360,7 @@ def main():
         programs.append(Program(f"{base} {label}", command, {**shared, **environment(pairs.split(","))}, side))
     work = tempfile.mkdtemp(prefix="pelmarin-flash-first-frame-")
     xvfb, display = common.start_xvfb()
-    figures = {program.name: {"first": [], "next": [], "rss": [], "fps": [], "timeline": [], "compile1": [],
+    figures = {program.name: {"first": [], "next": [], "rss": [], "fps": [], "timeline": [], "per_cpu": [], "compile1": [],
                               "compile2": []} for program in programs}
     loads = []
     try:
@@ -349,14 +372,15 @@ def main():
             for program in programs if index % 2 == 0 else reversed(programs):
                 loads.append(load_average())
                 first, following, rss = bench.pages(program)
-                fps, timeline = (0.0, 0.0) if options.no_fps else bench.frame_rate(program)
+                fps, timeline, per_cpu = (0.0, 0.0, 0.0) if options.no_fps else bench.frame_rate(program)
                 compile1, compile2 = bench.compile_times(program)
                 got = figures[program.name]
                 for key, value in (("first", first), ("next", following), ("rss", rss), ("fps", fps),
-                                   ("timeline", timeline), ("compile1", compile1), ("compile2", compile2)):
+                                   ("timeline", timeline), ("per_cpu", per_cpu), ("compile1", compile1), ("compile2", compile2)):
                     got[key].append(value)
                 print(f"run {index + 1} {program.name:8}: first page {first:6.0f} ms, next page {following:6.0f} ms, "
-                      f"web process {rss:4.0f} MiB, demanding movie {fps:5.1f} fps ({timeline:5.1f} movie frames/s), "
+                      f"web process {rss:4.0f} MiB, demanding movie {fps:5.1f} fps ({timeline:5.1f} movie frames/s, "
+                      f"{per_cpu:5.1f} a CPU second), "
                       f"player compiled alone {compile1:5.0f} ms, on the next page {compile2:5.0f} ms, "
                       f"load {loads[-1]:.2f}", flush=True)
         print()
@@ -369,6 +393,7 @@ def main():
                                  ("next", "next page: onload to first frame", "ms"),
                                  ("fps", "demanding movie: frames shown a second", "fps"),
                                  ("timeline", "demanding movie: movie frames a second", "fps"),
+                                 ("per_cpu", "demanding movie: movie frames a CPU second of the web process", "fps"),
                                  ("rss", "web process memory", "MiB"),
                                  ("compile1", "player's WebAssembly compiled alone, first page", "ms"),
                                  ("compile2", "the same on the next page", "ms")):

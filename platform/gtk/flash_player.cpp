@@ -123,18 +123,16 @@ std::string LoaderScript(const std::string& loaderName) {
     return node.nodeType === 1 && (node.nodeName === 'OBJECT' || node.nodeName === 'EMBED' ||
                                    node.querySelector('object, embed') !== null);
   };
-  // The parsed document is looked at once, then only what scripts add to it.
-  var start = function () {
-    if (document.querySelector('object, embed')) return load();
-    observer = new MutationObserver(function (records) {
-      for (var r = 0; r < records.length; ++r)
-        for (var n = 0; n < records[r].addedNodes.length; ++n)
-          if (holdsContent(records[r].addedNodes[n])) return load();
-    });
-    observer.observe(document, {childList: true, subtree: true});
-  };
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
-  else start();
+  // Whatever the document holds now, then what the parser and scripts add to it: the player
+  // starts loading at the first object or embed element, while the rest of the page still
+  // loads.
+  if (document.querySelector('object, embed')) return load();
+  observer = new MutationObserver(function (records) {
+    for (var r = 0; r < records.length; ++r)
+      for (var n = 0; n < records[r].addedNodes.length; ++n)
+        if (holdsContent(records[r].addedNodes[n])) return load();
+  });
+  observer.observe(document, {childList: true, subtree: true});
 })();)JS";
 }
 
