@@ -197,6 +197,7 @@ class Bench:
         self.display = display
         self.site = Site(options.build, work)
         self.pixels = Row(display)
+        self.fps_warm_up = options.fps_warm_up
 
     def start(self, program, page):
         home = Path(tempfile.mkdtemp(dir=self.work))
@@ -284,7 +285,7 @@ class Bench:
                 if time.monotonic() > loaded + 120:
                     raise RuntimeError("the demanding movie never showed")
                 time.sleep(0.01)
-            time.sleep(FPS_WARM_UP)
+            time.sleep(self.fps_warm_up)
             seen = advanced = 0
             last = None
             cpu_before = web_process_cpu_seconds(process.pid)
@@ -346,6 +347,8 @@ def main():
                         help="PROGRAM:LABEL:KEY=VALUE,... one more program in the rotation: Pelmarin or "
                              "bare with those settings, e.g. bare:noomg:JSC_useOMGJIT=0")
     parser.add_argument("--no-fps", action="store_true", help="leave the demanding movie out")
+    parser.add_argument("--fps-warm-up", type=float, default=FPS_WARM_UP,
+                        help=f"seconds the demanding movie plays before it is counted (default {FPS_WARM_UP:.0f})")
     parser.add_argument("--only", choices=("Pelmarin", "bare"), help="measure one program alone (and variants)")
     options = parser.parse_args()
     shared = environment(options.env)
