@@ -28,7 +28,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # The bare window: the engine's view in a top-level window, set up as Pelmarin sets up its
-# engine (process sandbox on, the shared-memory renderer, en-US as the page language),
+# engine (process sandbox on, the shared-memory renderer, en-US as the page language) and as
+# large as Pelmarin's page area on this screen (the engine draws the whole view every frame),
 # loading the address given as its only argument.
 cat > "$work/bare_window.c" <<'C'
 #include <gtk/gtk.h>
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
 
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Bare WebKitGTK window");
-    gtk_window_set_default_size(GTK_WINDOW(window), 1000, 700);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1260, 746);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
     GtkWidget *view = webkit_web_view_new_with_context(context);
     gtk_container_add(GTK_CONTAINER(window), view);
