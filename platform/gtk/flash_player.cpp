@@ -56,10 +56,10 @@ std::string LoaderScript(const std::string& loaderName) {
   'use strict';
   var own = {publicPath: )JS" + prefix + R"JS(, autoplay: 'on', unmuteOverlay: 'hidden', splashScreen: false,
              warnOnUnsupportedContent: false};
-  // The engine keeps a handful of WebGL contexts a process and takes the oldest away past
-  // that, and a player that loses its context stops every movie of the page with it. So the
-  // movies past the first few of a document draw on a plain canvas; a renderer the page's own
-  // settings name is kept.
+  // The engine keeps at most 16 WebGL contexts in a web process and takes the oldest away
+  // past that, and a player that loses its context stops every movie of the page with it.
+  // So the movies past the first few of a document draw on a plain canvas; a renderer the
+  // page's own settings name is kept. The player reads the setting once for each movie.
   var webglMovies = 0, namedRenderer = null;
   Object.defineProperty(own, 'preferredRenderer', {
     enumerable: true, configurable: true,

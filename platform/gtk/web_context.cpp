@@ -14,8 +14,8 @@ WebKitWebContext* SharedWebContext() {
         g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
         // The web processes read the script engine's options from the environment they are
         // started with. A Flash page starts by running megabytes of the player's WebAssembly
-        // once; the engine's optimising tier would compile much of it at once, on the same
-        // two cores the first frame needs, and delay that frame by seconds. Ten times the
+        // once; the engine's optimising tier would compile much of it at once, on the cores
+        // the first frame needs, and delay that frame by seconds. Ten times the
         // usual count before a function is optimised keeps it for the code a playing movie
         // runs again and again. A value the user set is kept.
         g_setenv("JSC_thresholdForOMGOptimizeAfterWarmUp", "500000", FALSE);
