@@ -74,7 +74,7 @@ class ConsoleCaptureTest(EndToEndTest):
             rf"JSConsole \|  INFO: {re.escape(script)} \(6 : \d+\):   inside",
             rf"JSConsole \|  INFO: {re.escape(script)} \(8 : \d+\): Trace: here \| .*console-kinds\.js:8:\d+.*",
             rf"JSConsole \| ERROR: {re.escape(missing)} \(0 : 0\): Failed to load resource: the img {re.escape(missing)}",
-            rf"JSConsole \| ERROR: {re.escape(page)} \(\d+ : \d+\): Refused to load data:.* because it violates "
+            rf"JSConsole \| ERROR: {re.escape(page)} \(\d+ : \d+\): Refused to load data because it violates "
             r"the Content Security Policy directive \"img-src.*\"",
         ]
 
