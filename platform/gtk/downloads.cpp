@@ -191,8 +191,13 @@ private:
     static void OnFailed(WebKitDownload*, GError* error, gpointer data) {
         auto* self = static_cast<Download*>(data);
         if (self->state_ != State::Running) return;  // cancelled by the user, or failed already
-        std::string reason = error && error->message ? error->message : "unknown error";
-        self->Fail(reason);
+        std::string detail = error && error->message ? error->message : "";
+        std::string reason = "the download stopped";
+        if (error && error->domain == WEBKIT_DOWNLOAD_ERROR && error->code == WEBKIT_DOWNLOAD_ERROR_NETWORK)
+            reason = "the connection broke before the file was complete";
+        else if (error && error->domain == WEBKIT_DOWNLOAD_ERROR && error->code == WEBKIT_DOWNLOAD_ERROR_DESTINATION)
+            reason = "the file could not be written";
+        self->Fail(detail.empty() ? reason : reason + " (" + detail + ")");
     }
 
     static void OnFinished(WebKitDownload*, gpointer data) {

@@ -1,6 +1,6 @@
-"""Pages that cannot be reached end on the program's own page: the address, the reason in
-plain words and how to try again; F5 or Refresh loads the page once the server is up. A
-custom proxy text that cannot be used sends nothing (not directly, not through the proxy in
+"""Pages that cannot be reached (a closed port, an unknown name, a redirection loop) end on
+the program's own page: the address, the reason in plain words and how to try again; F5 or
+Refresh loads the page once the server is up. A custom proxy text that cannot be used sends nothing (not directly, not through the proxy in
 force before) and every page then names it."""
 import functools
 import http.server
@@ -26,6 +26,15 @@ def free_port():
 
 
 class _QuietPages(http.server.SimpleHTTPRequestHandler):
+    def do_GET(self):  # noqa: N802 - name fixed by the base class
+        if self.path.startswith("/loop"):  # a redirection to itself, for ever
+            self.send_response(302)
+            self.send_header("Location", "/loop")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        super().do_GET()
+
     def log_message(self, format, *args):  # noqa: A002 - signature fixed by the base class
         pass
 
@@ -66,6 +75,8 @@ class UnreachableTest(EndToEndTest):
         window.type_address("http://pelmarin-nowhere.invalid/page")
         window.wait_for_page_title(TITLE)
         self.assertIn("The name of the site could not be found", page_text(window))
+        window.type_address(f"http://127.0.0.1:{port}/loop")
+        wait_until(lambda: "too many redirections" in page_text(window), timeouts.PAGE_LOAD, "the redirect loop page")
         window.type_address(self.server.url("typed.html"))
         window.wait_for_page_title("Typed address")
         self.assert_no_dialog(program)

@@ -138,6 +138,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
     sim::Engine* popupEngine = nullptr;
     HWND popup = nullptr, mainWindow = nullptr;
     bool answered = false, mainEnabledDuring = false;
+    bool popupEnabledAfter = false;
     RECT popupRect{}, loginRect{};
     std::u16string user, password;
     LoginSeen seen;
@@ -155,6 +156,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
         popup = GetParent(popupEngine->window);
         GetWindowRect(popup, &popupRect);
         answered = popupEngine->Authenticate(&user, &password);
+        popupEnabledAfter = IsWindowEnabled(popup);
     });
     harness.Then([&] {
         mainEnabledDuring = IsWindowEnabled(mainWindow);
@@ -179,7 +181,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
     EXPECT_EQ((loginRect.top + loginRect.bottom) / 2, (popupRect.top + popupRect.bottom) / 2);
     EXPECT_TRUE(answered);
     EXPECT_EQ(user, u"dave");
-    EXPECT_TRUE(IsWindowEnabled(popup));
+    EXPECT_TRUE(popupEnabledAfter);
 }
 
 }  // namespace
