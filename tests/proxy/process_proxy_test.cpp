@@ -176,7 +176,9 @@ TEST(ProcessProxyTest, TheProxyOptionReadsTheListsOfTheInternetSettings) {
         std::string result = ok ? Describe(session.desktop.proxy) : "error " + std::to_string(GetLastError());
         if (c.result.find('=') != std::string::npos || c.result == "direct" || c.result.starts_with("error")) {
             EXPECT_EQ(result, c.result);
-            if (!ok) EXPECT_EQ(Describe(session.desktop.proxy), "any=http://before.example:1 bypass=") << "kept";
+            if (!ok) {
+                EXPECT_EQ(Describe(session.desktop.proxy), "any=http://before.example:1 bypass=") << "kept";
+            }
             continue;
         }
         // A text that cannot be used is refused, and neither the earlier proxy nor direct
