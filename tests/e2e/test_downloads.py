@@ -4,15 +4,13 @@ file asked about), shows its progress in a window of ours with a Cancel button, 
 finished (the folder opens through the desktop) or failed (the reason shown). Nothing is
 left behind by a cancelled or failed download, and a file marked as an attachment closes
 the empty popup that started it whatever its type."""
-import os
-
 from downloads import (CHOOSER, CONTENT, CSV, FAILED, FINISHED, PROGRESS, DownloadServer, answer_replace_question,
                        chooser_texts, labels, wait_for_window, window_gone)
 from harness import timeouts
 from harness.case import EndToEndTest
 from harness.waiting import stays_true, wait_until
 from popup_windows import wait_for_popup_gone
-from program_dialogs import press
+from program_dialogs import fill, press
 
 DISPID_FILEDOWNLOAD_LINE = "CDerivedHtmlDialog::OnFileDownload()"
 
@@ -134,12 +132,11 @@ class DownloadsTest(EndToEndTest):
         self.assertIn("Download cancelled: " + self.files.url("endless.bin"), log)
         self.assertIn("Download failed: " + self.files.url("broken.bin"), log)
 
-        # A folder that cannot be written: the failure is shown, the window goes on working.
-        self.folder.chmod(0o500)
-        self.addCleanup(self.folder.chmod, 0o700)
-        if os.access(self.folder, os.W_OK):
-            return  # root writes anywhere: nothing to show here
-        press(self.start_download(window, "file.bin?name=locked.bin"), "Save")
+        # A folder that cannot be written (even by root): the failure is shown, the window
+        # goes on working.
+        chooser = self.start_download(window, "file.bin?name=locked.bin")
+        fill(chooser, chooser_texts(chooser).index("locked.bin"), "/proc/locked.bin")
+        press(chooser, "Save")
         failed = wait_for_window(self.program, FAILED)
         self.assertTrue(any("cannot be written" in t for t in labels(failed)), labels(failed))
         press(failed, "Close")
