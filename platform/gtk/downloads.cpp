@@ -21,6 +21,24 @@ namespace {
 constexpr gint64 kProgressInterval = 100 * 1000;  // microseconds between two progress texts
 constexpr guint kUnclaimedViewSeconds = 60;
 
+// The temporary files of downloads still running, removed should the program end first.
+class TemporaryFiles {
+public:
+    ~TemporaryFiles() {
+        for (const std::string& path : paths_) g_unlink(path.c_str());
+    }
+    void Add(const std::string& path) { paths_.push_back(path); }
+    void Remove(const std::string& path) { paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end()); }
+
+private:
+    std::vector<std::string> paths_;
+};
+
+TemporaryFiles& Temporaries() {
+    static TemporaryFiles files;
+    return files;
+}
+
 class Download;
 std::vector<Download*>& ActiveDownloads() {
     static std::vector<Download*> downloads;
@@ -176,6 +194,7 @@ private:
         }
         close(fd);
         temporaryPath_ = temporary;
+        Temporaries().Add(temporary);
         state_ = State::Running;
         GCharPtr uri(g_filename_to_uri(temporary.c_str(), nullptr, nullptr));
         webkit_download_set_allow_overwrite(download, TRUE);
@@ -208,6 +227,7 @@ private:
             if (std::rename(self->temporaryPath_.c_str(), self->finalPath_.c_str()) != 0) {
                 self->Fail(std::string("the file could not be given its name (") + std::strerror(errno) + ")");
             } else {
+                Temporaries().Remove(self->temporaryPath_);
                 self->temporaryPath_.clear();
                 self->state_ = State::Finished;
                 guint64 size = webkit_download_get_received_data_length(self->download_.get());
@@ -221,7 +241,9 @@ private:
     }
 
     void RemoveTemporary() {
-        if (!temporaryPath_.empty()) g_unlink(temporaryPath_.c_str());
+        if (temporaryPath_.empty()) return;
+        g_unlink(temporaryPath_.c_str());
+        Temporaries().Remove(temporaryPath_);
         temporaryPath_.clear();
     }
 

@@ -143,6 +143,13 @@ class DownloadsTest(EndToEndTest):
         window.type_address(self.server.url("typed.html"))
         window.wait_for_page_title("Typed address")
 
+        # The program ending while a download runs takes the temporary file with it.
+        press(self.start_download(window, "endless.bin"), "Save")
+        progress = wait_for_window(self.program, PROGRESS)
+        wait_until(lambda: any(self.received(t) > 0 for t in labels(progress)), timeouts.WIDGET_CHANGE, "bytes")
+        self.close_and_expect_clean_exit(self.program, window)
+        self.assertEqual(self.saved(), [])
+
     def resident_kb(self):
         with open(f"/proc/{self.program.pid}/status") as status:
             rss = [line for line in status if line.startswith("VmRSS:")][0]
