@@ -320,6 +320,7 @@ void WebKitEngine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpo
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->failedUrl_.reset();
+        self->downloadStarted_ = false;  // a download handed over earlier no longer needs the view
         break;
     case WEBKIT_LOAD_COMMITTED: {
         self->documentLoading_ = true;
