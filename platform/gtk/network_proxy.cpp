@@ -83,10 +83,10 @@ bool ApplyNetworkProxy(const ProxySettings& settings) {
     WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(SharedWebContext());
     if (!manager) return false;
     if (settings.unusable) {
-        std::optional<std::string> closed = ClosedProxyUri();
-        if (!closed) return false;
+        // Without a port of our own (no socket to be had), port 0, which no connection reaches.
+        std::string closed = ClosedProxyUri().value_or("http://127.0.0.1:0");
         const char* none[] = {nullptr};
-        ProxySettingsPtr proxy(webkit_network_proxy_settings_new(closed->c_str(), none));
+        ProxySettingsPtr proxy(webkit_network_proxy_settings_new(closed.c_str(), none));
         webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
         Unusable() = UnusableProxy{*settings.unusable, settings.unusableReason};
         g_printerr("Pelmarin: the proxy \"%s\" cannot be used (%s): no request is sent until another is chosen\n",
