@@ -1,6 +1,7 @@
 // Dialogs: created from the program's templates, modal with their own loop or modeless.
 #include "afx/wnd.h"
 #include "win32/templates.h"
+#include "modal_owner.h"
 #include "window_manager.h"
 
 namespace {
@@ -86,7 +87,11 @@ BOOL CDialog::CreateFromTemplate(HWND owner, bool modal) {
 INT_PTR CDialog::DoModal() {
     CWinApp* app = AfxGetApp();
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!owner && app && app->m_pMainWnd && app->m_pMainWnd != this) owner = app->m_pMainWnd->m_hWnd;
+    if (!m_pParentWnd) {
+        // Without a parent: the window whose page is asking, or the main window.
+        HWND main = app && app->m_pMainWnd && app->m_pMainWnd != this ? app->m_pMainWnd->m_hWnd : nullptr;
+        owner = platform::ModalOwnerWithoutParent(m_hWnd, main);
+    }
     if (!platform::Live(owner)) owner = nullptr;
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);

@@ -5,6 +5,7 @@
 
 #include "console_receiver_set.h"
 #include "crt/crt.h"
+#include "modal_owner.h"
 #include "window_manager.h"
 
 namespace platform {
@@ -51,6 +52,16 @@ VARIANT BoolArg(bool value) {
     v.vt = VT_BOOL;
     v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
     return v;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
 }
 
 HRESULT PutBstr(BSTR* out, const std::u16string& text) {
@@ -271,7 +282,16 @@ IDispatch* BrowserControl::FrameDispatch(bool topLevel) {
 
 // ---- Events -------------------------------------------------------------------------------
 
+bool IsEngineInternalAddress(std::u16string_view url) {
+    // about:blank and about:srcdoc are asked about as any about: page, which a host
+    // knows as its own.
+    return StartsWithNoCase(url, u"data:") || StartsWithNoCase(url, u"blob:");
+}
+
 bool BrowserControl::OnBeforeNavigate(const std::u16string& url, bool topLevel) {
+    // Content the engine makes itself (inline data, a page's own blobs, a frame's srcdoc)
+    // goes nowhere: there is nothing for the host to decide about it.
+    if (IsEngineInternalAddress(url)) return false;
     CComPtr<IDispatch> disp;
     disp.Attach(FrameDispatch(topLevel));
     VARIANT urlValue = BstrArg(url), flags, target = BstrArg(u""), postData, headers = BstrArg(u"");
@@ -425,6 +445,7 @@ bool BrowserControl::OnAuthenticate(const std::u16string&, std::u16string* userN
     HWND window = nullptr;
     char16_t* user = nullptr;
     char16_t* pass = nullptr;
+    AskingWindowScope asking(window_);
     HRESULT hr = authenticate->Authenticate(&window, &user, &pass);
     bool ok = hr == S_OK && user && pass;
     if (ok) {

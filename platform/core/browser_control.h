@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "backend/backend.h"
@@ -16,6 +17,10 @@
 namespace platform {
 
 class ConsoleReceiverSet;
+
+// Addresses of content the engine makes itself (data:, blob:): their navigations are not
+// offered to the host's BeforeNavigate2.
+bool IsEngineInternalAddress(std::u16string_view url);
 
 // A private interface through which the layer finds the control behind an IWebBrowser2 that a
 // host hands back as a new window (the host forwards unknown interfaces to its inner browser).

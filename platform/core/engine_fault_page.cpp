@@ -32,7 +32,43 @@ std::u16string AddressParagraph(std::u16string_view lead, std::u16string_view ad
     return text;
 }
 
+constexpr char16_t kTryAgain[] = u"<p>Press F5, or choose Refresh on the menu bar, to try again.</p>";
+
 }  // namespace
+
+std::u16string UnreachableText(Unreachable why) {
+    switch (why) {
+    case Unreachable::NameNotFound: return u"The name of the site could not be found.";
+    case Unreachable::Refused: return u"The server refused the connection: nothing answers at that address.";
+    case Unreachable::Reset: return u"The connection was broken before the page was complete.";
+    case Unreachable::TimedOut: return u"The server took too long to answer.";
+    case Unreachable::NoRoute: return u"The server cannot be reached from this computer's network.";
+    case Unreachable::ProxyFailed: return u"The proxy refused the connection or could not be reached.";
+    case Unreachable::TooManyRedirects: return u"The site sent the browser round in circles: too many redirections.";
+    case Unreachable::Other: break;
+    }
+    return u"The page could not be loaded.";
+}
+
+std::u16string UnreachablePage(std::u16string_view address, Unreachable why, std::u16string_view details) {
+    std::u16string body = u"<h1>This page cannot be reached</h1>";
+    body += AddressParagraph(u"The page", address, u" could not be loaded.");
+    body += u"<p id=\"reason\">" + EscapeHtml(UnreachableText(why)) + u"</p>";
+    if (!details.empty()) body += u"<p id=\"details\">Details: " + EscapeHtml(details) + u"</p>";
+    body += kTryAgain;
+    return Document(kUnreachableTitle, body);
+}
+
+std::u16string UnusableProxyPage(std::u16string_view address, std::u16string_view proxyText,
+                                 std::u16string_view reason) {
+    std::u16string body = u"<h1>This page was not requested</h1>";
+    body += AddressParagraph(u"Nothing was sent for", address, u".");
+    body += u"<p id=\"reason\">The proxy <span class=\"address\" id=\"proxy\">" + EscapeHtml(proxyText) +
+            u"</span> chosen in the proxy settings cannot be used: " + EscapeHtml(reason) +
+            u". No request leaves the program until a usable proxy or the system settings are chosen.</p>";
+    body += kTryAgain;
+    return Document(kUnreachableTitle, body);
+}
 
 std::u16string CertificateProblemText(CertificateProblem problem) {
     switch (problem) {

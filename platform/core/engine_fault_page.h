@@ -1,5 +1,5 @@
-// The pages an engine shows in place of a page it cannot show: its web process ended, or the
-// site's certificate failed the check. Both backends show the same text, so the host sees the
+// The pages an engine shows in place of a page it cannot show: its web process ended, the
+// site's certificate failed the check, or the site could not be reached. Both backends show the same text, so the host sees the
 // same document (title, body) whichever engine runs.
 //
 // The page is the program's own HTML: the address in it is escaped, the page forbids every
@@ -27,7 +27,20 @@ enum CertificateProblem : unsigned {
     kCertificateUnchecked = 64,    // the check itself failed
 };
 
+// Why a page could not be reached.
+enum class Unreachable {
+    NameNotFound,      // the host name does not resolve
+    Refused,           // nothing listens on the port
+    Reset,             // the connection broke before the answer was complete
+    TimedOut,
+    NoRoute,           // host or network unreachable
+    ProxyFailed,       // the proxy refused or could not be reached
+    TooManyRedirects,
+    Other,             // the engine's own words are given as details
+};
+
 inline constexpr char16_t kWebProcessGoneTitle[] = u"Page stopped";
+inline constexpr char16_t kUnreachableTitle[] = u"Page not reached";
 inline constexpr char16_t kCertificateErrorTitle[] = u"Certificate error";
 
 // One sentence per problem, in the order of the bits; an empty set reads as unchecked.
@@ -40,5 +53,13 @@ std::u16string EscapeHtml(std::u16string_view text);
 std::u16string WebProcessGonePage(std::u16string_view address, WebProcessEnd why);
 // problems: CertificateProblem bits.
 std::u16string CertificateErrorPage(std::u16string_view address, unsigned problems);
+
+// The reason in plain words, one sentence.
+std::u16string UnreachableText(Unreachable why);
+// details: the engine's own description, shown below the reason (empty: none).
+std::u16string UnreachablePage(std::u16string_view address, Unreachable why, std::u16string_view details);
+// Nothing was sent because the proxy text in force cannot be used.
+std::u16string UnusableProxyPage(std::u16string_view address, std::u16string_view proxyText,
+                                 std::u16string_view reason);
 
 }  // namespace platform

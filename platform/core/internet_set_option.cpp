@@ -25,6 +25,17 @@ BOOL Apply(const platform::ProxySettings& settings) {
 
 platform::ProxySettings Direct() { return platform::ProxySettings{}; }
 
+// A proxy text that cannot be used closes the way out rather than leaving the previous
+// proxy (or none) in force: the caller is told it failed, the engines send nothing.
+BOOL ApplyUnusable(std::u16string text, std::u16string why) {
+    platform::ProxySettings closed;
+    closed.direct = false;
+    closed.unusable = std::move(text);
+    closed.unusableReason = std::move(why);
+    Apply(closed);
+    return Fail(ERROR_INVALID_PARAMETER);
+}
+
 // The user's own configuration; a configuration script cannot be run here, so without a
 // manual proxy the process goes direct.
 platform::ProxySettings Preconfigured() {
@@ -44,8 +55,9 @@ BOOL SetProxyInfo(const void* buffer, DWORD length) {
     case INTERNET_OPEN_TYPE_PROXY: {
         std::u16string proxies = info->lpszProxy ? text::FromUtf8(info->lpszProxy) : std::u16string();
         std::u16string bypass = info->lpszProxyBypass ? text::FromUtf8(info->lpszProxyBypass) : std::u16string();
-        auto parsed = platform::ParseProxyList(proxies, bypass);
-        if (!parsed) return Fail(ERROR_INVALID_PARAMETER);
+        std::u16string why;
+        auto parsed = platform::ParseProxyList(proxies, bypass, &why);
+        if (!parsed) return ApplyUnusable(proxies, why);
         return Apply(*parsed);
     }
     default: return Fail(ERROR_INVALID_PARAMETER);
@@ -72,8 +84,9 @@ BOOL SetPerConnectionOptions(void* buffer, DWORD length) {
         }
     }
     if (flags & PROXY_TYPE_PROXY) {
-        auto parsed = platform::ParseProxyList(server, bypass);
-        if (!parsed) return Fail(ERROR_INVALID_PARAMETER);
+        std::u16string why;
+        auto parsed = platform::ParseProxyList(server, bypass, &why);
+        if (!parsed) return ApplyUnusable(server, why);
         return Apply(*parsed);
     }
     // Automatic configuration needs a script engine for the proxy script, which the engines

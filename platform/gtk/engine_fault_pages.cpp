@@ -4,6 +4,7 @@
 
 #include "crt/crt.h"
 #include "engine_fault_page.h"
+#include "network_proxy.h"
 #include "resource_scheme.h"
 
 namespace platform::desktop {
@@ -11,7 +12,59 @@ namespace {
 
 constexpr char kFaultPageAddress[] = "pelmarin-fault:page";
 
+std::string_view DomainOf(const GError* error) {
+    const char* name = g_quark_to_string(error->domain);
+    return name ? name : "";
+}
+
+// What a failed main-frame load means to the user; absent for failures that are no
+// matter of the network (a refused navigation, a download, a plug-in).
+std::optional<Unreachable> UnreachableBecause(const GError* error) {
+    if (!error) return std::nullopt;
+    std::string_view domain = DomainOf(error);
+    if (error->domain == G_RESOLVER_ERROR) return Unreachable::NameNotFound;
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+        case G_IO_ERROR_CANCELLED: return std::nullopt;
+        case G_IO_ERROR_CONNECTION_REFUSED: return Unreachable::Refused;
+        case G_IO_ERROR_CONNECTION_CLOSED:
+        case G_IO_ERROR_PARTIAL_INPUT: return Unreachable::Reset;
+        case G_IO_ERROR_TIMED_OUT: return Unreachable::TimedOut;
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_NETWORK_UNREACHABLE: return Unreachable::NoRoute;
+        case G_IO_ERROR_PROXY_FAILED:
+        case G_IO_ERROR_PROXY_AUTH_FAILED:
+        case G_IO_ERROR_PROXY_NEED_AUTH:
+        case G_IO_ERROR_PROXY_NOT_ALLOWED: return Unreachable::ProxyFailed;
+        case G_IO_ERROR_HOST_NOT_FOUND: return Unreachable::NameNotFound;
+        default: return Unreachable::Other;
+        }
+    }
+    std::string_view message = error->message ? error->message : "";
+    if (message.find("redirect") != std::string_view::npos) return Unreachable::TooManyRedirects;
+    if (error->domain == WEBKIT_NETWORK_ERROR) {
+        return error->code == WEBKIT_NETWORK_ERROR_CANCELLED ? std::nullopt : std::optional(Unreachable::Other);
+    }
+    if (domain.find("soup") != std::string_view::npos) return Unreachable::Other;
+    return std::nullopt;  // policy, plug-in, media, download: no page of ours
+}
+
 }  // namespace
+
+std::optional<std::u16string> EngineFaultPages::ShowUnreachable(const char* failingUri, const GError* error) {
+    if (!view_ || !failingUri) return std::nullopt;
+    std::optional<Unreachable> why = UnreachableBecause(error);
+    if (!why) return std::nullopt;
+    std::u16string address = ProgramAddress(failingUri);
+    if (std::optional<UnusableProxy> proxy = UnusableProxyInForce()) {
+        Show(failingUri, UnusableProxyPage(address, proxy->text, proxy->reason));
+        return u"The proxy \"" + proxy->text + u"\" cannot be used (" + proxy->reason + u"): nothing was sent for " +
+               address;
+    }
+    std::u16string details = text::FromUtf8(error->message ? error->message : "");
+    Show(failingUri, UnreachablePage(address, *why, details));
+    return u"Failed to load " + address + u": " + UnreachableText(*why) + (details.empty() ? u"" : u" (" + details + u")");
+}
 
 bool IsFaultPageAddress(std::string_view documentAddress) { return documentAddress == kFaultPageAddress; }
 

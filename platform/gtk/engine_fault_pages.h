@@ -1,11 +1,12 @@
-// The program's own page in a view that cannot show its page: the web process ended, or the
-// main frame's certificate failed the check (subresources and frames with such a certificate
+// The program's own page in a view that cannot show its page: the web process ended, the
+// site could not be reached, or the main frame's certificate failed the check (subresources and frames with such a certificate
 // simply do not load). The page replaces the failed one under that page's address, so the
 // address bar, the document events and Refresh all work on the address.
 #pragma once
 
 #include "webkit_toolkit.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ public:
     // load that the fault page replaces, which the host is not told about: it hears of the
     // fault page's load instead.
     bool ReportLoadEvent(WebKitLoadEvent event);
+
+    // A main-frame load failed: shows the page that says why, when the failure is the
+    // network's (or the unusable proxy's) and not the program's own doing. Returns the
+    // line for the page's console, or nothing when no page was shown.
+    std::optional<std::u16string> ShowUnreachable(const char* failingUri, const GError* error);
 
 private:
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);

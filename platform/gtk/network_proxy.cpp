@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "crt/crt.h"
 #include "gobject_ptr.h"
 #include "web_context.h"
@@ -41,11 +46,54 @@ std::u16string HostAndPort(GSettings* settings) {
     return text::FromUtf8(host.get()) + u":" + text::FromUtf8(std::to_string(port));
 }
 
+std::optional<UnusableProxy>& Unusable() {
+    static std::optional<UnusableProxy> unusable;
+    return unusable;
+}
+
+// The proxy that takes every request while an unusable text is in force: a port of this
+// process's own on the loopback address, bound but never listening, so each connection is
+// refused at once and no other program can take the port and see the request.
+std::optional<std::string> ClosedProxyUri() {
+    static int held = -1;
+    static std::string uri;
+    if (held < 0) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::nullopt;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            close(fd);
+            return std::nullopt;
+        }
+        held = fd;  // kept for the life of the process
+        uri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    return uri;
+}
+
 }  // namespace
+
+std::optional<UnusableProxy> UnusableProxyInForce() { return Unusable(); }
 
 bool ApplyNetworkProxy(const ProxySettings& settings) {
     WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(SharedWebContext());
     if (!manager) return false;
+    if (settings.unusable) {
+        // Without a port of our own (no socket to be had), port 0, which no connection reaches.
+        std::string closed = ClosedProxyUri().value_or("http://127.0.0.1:0");
+        const char* none[] = {nullptr};
+        ProxySettingsPtr proxy(webkit_network_proxy_settings_new(closed.c_str(), none));
+        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
+        Unusable() = UnusableProxy{*settings.unusable, settings.unusableReason};
+        g_printerr("Pelmarin: the proxy \"%s\" cannot be used (%s): no request is sent until another is chosen\n",
+                   text::ToUtf8(*settings.unusable).c_str(), text::ToUtf8(settings.unusableReason).c_str());
+        return true;
+    }
+    Unusable().reset();
     if (settings.direct) {
         webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
         return true;

@@ -10,6 +10,12 @@ namespace platform::desktop {
 
 // In force for the next request of every view, present and future.
 bool ApplyNetworkProxy(const ProxySettings& settings);
+
+// The proxy text in force that cannot be used (every request then fails), if any.
+struct UnusableProxy {
+    std::u16string text, reason;
+};
+std::optional<UnusableProxy> UnusableProxyInForce();
 // Absent when the desktop has no such settings installed.
 std::optional<DesktopProxyConfiguration> ReadDesktopProxyConfiguration();
 

@@ -5,6 +5,7 @@
 
 #include "crt/crt.h"
 #include "document_reader.h"
+#include "downloads.h"
 #include "element_click_report.h"
 #include "engine_scripts.h"
 #include "flash_player.h"
@@ -63,6 +64,20 @@ void AddScript(WebKitUserContentManager* content, const char* source, WebKitUser
     webkit_user_script_unref(script);
 }
 
+// Lines about downloads reach the log through the consoles of every window: the main
+// window's is the one captured, and a download may start in a popup that is gone by now.
+void LogToEveryConsole(const std::u16string& text, bool failure) {
+    ConsoleMessage message;
+    message.level = failure ? 2 : 0;
+    message.text = text;
+    std::vector<WebKitEngine*> engines;
+    for (const auto& [window, engine] : Engines()) engines.push_back(engine);
+    for (WebKitEngine* engine : engines)
+        if (std::find_if(Engines().begin(), Engines().end(), [&](const auto& e) { return e.second == engine; }) !=
+            Engines().end())
+            engine->DeliverConsoleMessage(message);
+}
+
 // Failures that are not the page's: the program's own Stop or a newer navigation, a
 // navigation the host refused, a response turned into a download.
 bool IsQuietFailure(const GError* error) {
@@ -74,7 +89,21 @@ bool IsQuietFailure(const GError* error) {
     return false;
 }
 
+bool IsAttachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = response ? webkit_uri_response_get_http_headers(response) : nullptr;
+    if (!headers) return false;
+    char* disposition = nullptr;
+    GHashTable* parameters = nullptr;
+    bool attachment = soup_message_headers_get_content_disposition(headers, &disposition, &parameters) &&
+                      disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    if (parameters) g_hash_table_destroy(parameters);
+    return attachment;
+}
+
 }  // namespace
+
+void WebKitEngine::DeliverConsoleMessage(const ConsoleMessage& message) { client_.OnConsoleMessage(message); }
 
 WebKitEngine::WebKitEngine(WindowPresenter& presenter, HWND browserWindow, EngineClient& client,
                            const EngineOptions& options)
@@ -89,6 +118,11 @@ WebKitEngine::WebKitEngine(WindowPresenter& presenter, HWND browserWindow, Engin
     if (options_.external) AddScript(content, kExternalObjectScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     AddFlashPlayerScripts(content);
 
+    static const bool downloadsHandled = [] {
+        HandleDownloads(SharedWebContext(), LogToEveryConsole);
+        return true;
+    }();
+    (void)downloadsHandled;
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(),
                                               "user-content-manager", content, nullptr));
     InstallView(GObjectPtr<WebKitWebView>::Retain(view));
@@ -168,6 +202,14 @@ void WebKitEngine::ReleaseView() {
     if (!view_) return;
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     faultPages_.Unwatch();
+    if (std::exchange(downloadStarted_, false)) {
+        // A view that has just handed a response over as a download (an empty popup
+        // closing itself) lives on, out of sight, until the download no longer needs it:
+        // stopping or destroying it would end the download too.
+        DetachView();
+        KeepViewForDownload(std::move(view_));
+        return;
+    }
     webkit_web_view_stop_loading(view_.get());
     DetachView();
     gtk_widget_destroy(GTK_WIDGET(view_.get()));
@@ -255,10 +297,16 @@ gboolean WebKitEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
-        if (OpenMovieResponse(self->view_.get(), response)) return TRUE;
+        // A response marked as an attachment is saved whatever its type: the page asked for
+        // a file, not for a page.
+        bool attachment = IsAttachment(webkit_response_policy_decision_get_response(response));
+        if (!attachment && webkit_response_policy_decision_is_mime_type_supported(response)) return FALSE;
+        if (!attachment && OpenMovieResponse(self->view_.get(), response)) return TRUE;
         auto keep = GObjectPtr<WebKitPolicyDecision>::Retain(decision);
-        if (self->client_.OnFileDownload(false)) webkit_policy_decision_download(keep.get());
+        if (self->client_.OnFileDownload(false)) {
+            webkit_policy_decision_download(keep.get());
+            self->downloadStarted_ = true;
+        }
         else webkit_policy_decision_ignore(keep.get());
         return TRUE;
     }
@@ -272,11 +320,17 @@ void WebKitEngine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpo
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->failedUrl_.reset();
+        self->downloadStarted_ = false;  // a download handed over earlier no longer needs the view
         break;
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
         self->documentLoading_ = true;
+        std::optional<ConsoleMessage> fault = std::exchange(self->faultConsole_, std::nullopt);
+        std::shared_ptr<bool> alive = self->alive_;
         self->client_.OnNavigateComplete(url, true);
+        // The engine's word on why the page was not reached goes to the new page's console.
+        if (fault && *alive) self->client_.OnConsoleMessage(*fault);
         break;
+    }
     case WEBKIT_LOAD_FINISHED: {
         self->documentLoading_ = false;
         std::optional<std::string> failed = std::exchange(self->failedUrl_, std::nullopt);
@@ -293,8 +347,22 @@ gboolean WebKitEngine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* fail
     // The host shows no error page of the engine's: a failed page leaves the view as it
     // was. The load's end is still reported (with the failed address) unless the failure
     // was the host's own doing.
-    if (!IsQuietFailure(error)) self->failedUrl_ = std::string(failingUri ? failingUri : "");
-    else self->failedUrl_.reset();
+    if (IsQuietFailure(error)) {
+        self->failedUrl_.reset();
+        return TRUE;
+    }
+    // A page that could not be reached ends on our page saying why; its load reports the
+    // address as the failed load would have. Other failures leave the view as it was.
+    if (std::optional<std::u16string> line = self->faultPages_.ShowUnreachable(failingUri, error)) {
+        self->failedUrl_.reset();
+        ConsoleMessage console;
+        console.level = 2;
+        console.text = *line;
+        console.sourceUrl = ProgramAddress(failingUri);
+        self->faultConsole_ = console;
+        return TRUE;
+    }
+    self->failedUrl_ = std::string(failingUri ? failingUri : "");
     return TRUE;
 }
 
@@ -423,6 +491,14 @@ void WebKitEngine::HandleMessage(JSCValue* message) {
         client_.OnConsoleMessage(console);
         if (*alive && options_.scriptErrorsToHost)
             client_.OnScriptError(console.text, console.sourceUrl.value_or(u""), console.line);
+    } else if (*kind == "engine") {
+        ConsoleMessage console;
+        console.level = static_cast<int>(IntProperty(message, "level"));
+        console.text = text("text");
+        if (std::u16string url = text("url"); !url.empty()) console.sourceUrl = url;
+        console.line = UnsignedProperty(message, "line");
+        console.column = UnsignedProperty(message, "column");
+        client_.OnConsoleMessage(console);
     } else if (*kind == "windowOp") {
         std::optional<std::string> op = StringProperty(message, "op");
         ScriptWindowOp operation;

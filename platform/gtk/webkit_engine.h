@@ -26,6 +26,8 @@ public:
 
     // The engine shown in a browser window, if any.
     static WebKitEngine* ForWindow(HWND browserWindow);
+    // A message of the engine's own for the page's console.
+    void DeliverConsoleMessage(const ConsoleMessage& message);
 
     void Navigate(const std::u16string& url) override;
     void Refresh() override;
@@ -79,8 +81,10 @@ private:
     // touching the engine again.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     int zoomPercent_ = 100;
+    bool downloadStarted_ = false;  // a response of this view became a download
     bool documentLoading_ = false;  // between the top-level commit and the load's end
     bool expectTopLevel_ = false;   // the next navigation is one the program started
+    std::optional<ConsoleMessage> faultConsole_;  // for the console of the fault page now loading
     std::optional<std::string> failedUrl_;  // the top-level load failed; report its end
     // The feature text of the page's latest window.open, until the window it asks for
     // exists; then the geometry the new window's page gave.

@@ -64,3 +64,18 @@ class BasicAuthTest(EndToEndTest):
         wait_for_popup(program, "Welcome popup")
         self.assertEqual(server.requests(), [("/popup", None), ("/popup", "alice:pass word")])
         self.assertTrue(program.main_window_shown())
+
+    def test_the_dialog_of_a_popups_challenge_belongs_to_the_popup(self):
+        server = self.auth_server(welcome="Welcome popup")
+        program, window = self.open_page("popup-auth.html?target=" + server.url("popup"))
+        dialog = wait_for_dialog(program, LOGIN, timeouts.PAGE_LOAD)
+        popup = wait_until(lambda: [f for f in program.frames() if f != window.frame and accessibility.is_showing(f)],
+                           timeouts.WIDGET_CHANGE, "the popup's frame")[0]
+        x, y, width, height = accessibility.extents(popup)
+        dx, dy, dwidth, dheight = accessibility.extents(dialog)
+        self.assertLessEqual(abs((dx + dwidth // 2) - (x + width // 2)), 2, "centred on the popup across")
+        self.assertLessEqual(abs((dy + dheight // 2) - (y + height // 2)), 40, "centred on the popup down")
+        fill(dialog, 0, "alice")
+        fill(dialog, 1, "pass word")
+        press(dialog, "OK")
+        wait_for_popup(program, "Welcome popup")

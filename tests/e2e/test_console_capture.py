@@ -60,6 +60,36 @@ class ConsoleCaptureTest(EndToEndTest):
         registrations = [m for m in self.messages() if m.startswith("Console log for URL: ")]
         self.assertEqual(registrations, [f"Console log for URL: <{page}>"])
 
+    def test_the_other_console_calls_and_the_engines_own_messages(self):
+        program, window = self.open_page("console-kinds.html", "/logs")
+        self.server.wait_for_beacon("kinds-done")
+        self.server.wait_for_beacon("missing-failed")
+        script, page = self.server.url("console-kinds.js"), self.server.url("console-kinds.html")
+        missing = self.server.url("missing.png")
+        expected = [
+            rf"JSConsole \| ERROR: {re.escape(script)} \(2 : \d+\): Assertion failed: fails 7",
+            rf"JSConsole \|  INFO: {re.escape(script)} \(3 : \d+\): Table: \[{{\"a\":1}}\]",
+            rf"JSConsole \|  INFO: {re.escape(script)} \(4 : \d+\): Dir: {{\"b\":2}}",
+            rf"JSConsole \|  INFO: {re.escape(script)} \(5 : \d+\): Group: outer",
+            rf"JSConsole \|  INFO: {re.escape(script)} \(6 : \d+\):   inside",
+            rf"JSConsole \|  INFO: {re.escape(script)} \(8 : \d+\): Trace: here \| .*console-kinds\.js:8:\d+.*",
+            rf"JSConsole \| ERROR: {re.escape(missing)} \(0 : 0\): Failed to load resource: the img {re.escape(missing)}",
+            rf"JSConsole \| ERROR: {re.escape(page)} \(\d+ : \d+\): Refused to load data because it violates "
+            r"the Content Security Policy directive \"img-src.*\"",
+        ]
+
+        def all_found():
+            lines = self.console_lines()
+            return all(any(re.fullmatch(pattern, line) for line in lines) for pattern in expected)
+        try:
+            wait_until(all_found, timeouts.WIDGET_CHANGE, "every kind in the log")
+        finally:
+            print("\n".join(self.console_lines()))
+        lines = self.console_lines()
+        self.assertFalse(any("holds" in line for line in lines), "an assertion that holds writes nothing")
+        self.assertEqual(len([line for line in lines if "Trace: here" in line]), 1, "one line per trace")
+        self.close_and_expect_clean_exit(program, window)
+
     def test_without_logging_nothing_is_written(self):
         program, window = self.open_page("console-levels.html")
         self.server.wait_for_beacon("console-done")

@@ -41,3 +41,13 @@ class ExternalApplicationTest(EndToEndTest):
         wait_until(lambda: not box.is_open(), timeouts.WIDGET_CHANGE, "the question closing")
         self.assert_page_unchanged(window)
         self.assert_no_dialog(program)
+
+    def test_frames_of_the_engines_own_content_ask_nothing(self):
+        # Frames of data:, blob: and srcdoc content, and about:blank: none is another
+        # application's address.
+        program, window = self.open_page("inline-frames.html")
+        self.server.wait_for_beacon("inline-frames-loaded")
+        self.server.wait_for_beacon("blob-frame-loaded")
+        self.assertTrue(stays_true(lambda: not [d for d in program.dialogs() if d.is_open()],
+                                   2 * timeouts.QUIET_PERIOD), "a question was asked")
+        self.assertEqual(self.desktop.calls(), [])

@@ -4,11 +4,13 @@ and by a download from an empty popup, with one destructor line per popup in the
 one tracer line per event of a popup's browser."""
 import re
 
+from downloads import CHOOSER, wait_for_window
 from harness import timeouts
 from harness.case import EndToEndTest
 from harness.waiting import stays_true, wait_until
 from popup_windows import (popup_geometry, popup_shown, popup_window_id, wait_for_popup, wait_for_popup_gone,
                            windows_named)
+from program_dialogs import press
 
 DESTRUCTOR = "CBrowserWindow::~CBrowserWindow()"
 INVOKE = re.compile(r"INVOKE -> (\d+) \(0x([0-9A-F]{2,})\), riid = 0, lcid = 0x00000000, flags = 0x00000001\r\n")
@@ -101,6 +103,8 @@ class PopupsTest(EndToEndTest):
         wait_for_popup_gone(program, "Empty download popup")
         wait_until(lambda: DESTRUCTOR in self.log_text(), timeouts.WIDGET_CHANGE, "the destructor line")
         self.assertIn("CDerivedHtmlDialog::OnFileDownload()", self.log_text())
+        # Each download asks where to save it; the question outlives the popup.
+        press(wait_for_window(program, CHOOSER), "Cancel")
 
         # A popup whose first page is the download shows nothing either (its caption is
         # still the template's, the main window's).
@@ -110,6 +114,7 @@ class PopupsTest(EndToEndTest):
         wait_until(lambda: len(windows_named(program, "Pelmarin")) == 1, timeouts.WIDGET_CHANGE,
                    "only the main window captioned Pelmarin")
         wait_until(lambda: self.log_text().count(DESTRUCTOR) == 2, timeouts.WIDGET_CHANGE, "the second destructor line")
+        press(wait_for_window(program, CHOOSER), "Cancel")
 
         window.type_address(self.server.url("popup-download.html?content"))
         wait_for_popup(program, "Download popup with content")

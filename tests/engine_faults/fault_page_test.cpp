@@ -33,7 +33,9 @@ TEST(EngineFaultPageTest, TheAddressIsQuotedAsTextInBothPages) {
     };
     for (const Case& c : cases) {
         for (const std::u16string& page :
-             {WebProcessGonePage(c.address, WebProcessEnd::Crashed), CertificateErrorPage(c.address, 1)}) {
+             {WebProcessGonePage(c.address, WebProcessEnd::Crashed), CertificateErrorPage(c.address, 1),
+              platform::UnreachablePage(c.address, platform::Unreachable::Other, c.address),
+              platform::UnusableProxyPage(c.address, c.address, u"why")}) {
             SCOPED_TRACE(U8(c.address));
             EXPECT_NE(page.find(u">" + c.quoted + u"</span>"), std::u16string::npos) << U8(page);
             EXPECT_EQ(page.find(u"<script"), std::u16string::npos);
@@ -41,6 +43,18 @@ TEST(EngineFaultPageTest, TheAddressIsQuotedAsTextInBothPages) {
             EXPECT_NE(page.find(u"content=\"default-src 'none'"), std::u16string::npos) << "no load, no script";
         }
     }
+}
+
+TEST(EngineFaultPageTest, AnUnreachablePageSaysWhyAndHowToTryAgain) {
+    std::u16string refused = platform::UnreachablePage(u"http://127.0.0.1:9/", platform::Unreachable::Refused, u"");
+    EXPECT_NE(refused.find(platform::UnreachableText(platform::Unreachable::Refused)), std::u16string::npos);
+    EXPECT_EQ(refused.find(u"Details:"), std::u16string::npos);
+    EXPECT_NE(refused.find(u"Press F5, or choose Refresh on the menu bar"), std::u16string::npos);
+    std::u16string proxy = platform::UnusableProxyPage(u"http://site.example/", u"h:80a", u"the port is wrong");
+    EXPECT_NE(proxy.find(u">h:80a</span> chosen in the proxy settings cannot be used: the port is wrong."),
+              std::u16string::npos)
+        << U8(proxy);
+    EXPECT_NE(proxy.find(u"Press F5, or choose Refresh on the menu bar"), std::u16string::npos);
 }
 
 TEST(EngineFaultPageTest, EveryCertificateProblemIsNamedAndNoOther) {

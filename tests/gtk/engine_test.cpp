@@ -323,13 +323,18 @@ TEST_F(GtkEngineTest, MarkupIsInsertedIntoTheBody) {
               u"<h1>top</h1><p>first</p><table id=\"t\"><tbody><tr><td>\"quoted\" \u00e9</td></tr></tbody></table>");
 }
 
-TEST_F(GtkEngineTest, AFailedLoadStillEndsAndShowsNoErrorPage) {
+TEST_F(GtkEngineTest, AFailedLoadEndsOnThePageThatSaysWhy) {
     RecordingClient client;
     Browser b = MakeBrowser(client);
     std::string missing = "file://" + site_ + "/missing.html";
     ASSERT_TRUE(Load(b, client, missing)) << client.All();
+    EXPECT_TRUE(WaitUntil([&] { return client.Saw("title Page not reached"); })) << client.All();
     EXPECT_TRUE(client.Saw("complete " + missing)) << client.All();
-    EXPECT_FALSE(client.Saw("navigated " + missing)) << client.All();
+    EXPECT_EQ(b.engine->Url(), text::FromUtf8(missing)) << "the address stays, for Refresh";
+    // The engine's word on the failure goes to the page's console, with the address.
+    EXPECT_TRUE(std::any_of(client.events.begin(), client.events.end(), [&](const std::string& event) {
+        return event.starts_with("console 2 Failed to load " + missing);
+    })) << client.All();
 }
 
 TEST_F(GtkEngineTest, AResponseTheViewCannotShowIsOfferedAsADownload) {

@@ -57,14 +57,17 @@ TEST_F(GtkScriptContext, WindowOperationsPostWholeNumbersInsteadOfActing) {
 TEST_F(GtkScriptContext, ConsoleCallsArePostedWithLevelTextAndStackAndStillReachTheConsole) {
     Evaluate("var posted = [], printed = []; var window = this; window.top = window;"
              "window.addEventListener = function () {}; var location = {href: 'https://a.example/top'};"
-             "var document = {referrer: ''};"
+             "var document = {referrer: '', addEventListener: function () {}};"
              "window.webkit = {messageHandlers: {pelmarin: {postMessage: function (m) { posted.push(m); }}}};"
              "var console = {log: function () { printed.push('log'); }, warn: function () { printed.push('warn'); }};"
              "this.console = console;");
     Evaluate(kPageReportScript);
-    Evaluate("console.log('a', 1, {b: 2}); console.warn(null); console.error('e'); console.debug();");
+    Evaluate("console.log('a', 1, {b: 2}); console.warn(null); console.error('e'); console.debug();"
+             "console.assert(true, 'holds'); console.assert(0, 'fails', 2); console.group('g'); console.dir([1]);"
+             "console.groupEnd(); console.groupEnd(); console.table({t: 1});");
     EXPECT_EQ(EvaluateToString("posted.map(function (m) { return m.kind + m.level + ':' + m.text; }).join('|')"),
-              "console0:a 1 {\"b\":2}|console1:null|console2:e|console0:");
+              "console0:a 1 {\"b\":2}|console1:null|console2:e|console0:|console2:Assertion failed: fails 2|"
+              "console0:Group: g|console0:  Dir: [1]|console0:Table: {\"t\":1}");
     EXPECT_EQ(EvaluateToString("printed.join(',')"), "log,warn");
     EXPECT_EQ(EvaluateToString("typeof posted[0].stack"), "string");
     // Each message names the top document, which tells windows sharing the channel apart.

@@ -133,4 +133,55 @@ TEST(LoginDialogTest, AServerChallengeInThePageGetsTheTypedCredentials) {
     EXPECT_EQ(password, u"pw with spaces");
 }
 
+TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
+    MainWindowHarness harness;
+    sim::Engine* popupEngine = nullptr;
+    HWND popup = nullptr, mainWindow = nullptr;
+    bool answered = false, mainEnabledDuring = false;
+    bool popupEnabledAfter = false;
+    RECT popupRect{}, loginRect{};
+    std::u16string user, password;
+    LoginSeen seen;
+    harness.Then([&] {
+        mainWindow = harness.window.m_hWnd;
+        platform::WindowFeatures features;
+        features.left = 300;
+        features.top = 200;
+        features.width = 500;
+        features.height = 400;
+        popupEngine = static_cast<sim::Engine*>(harness.Engine().OpenWindow(u"about:blank", features));
+    });
+    harness.Then([&] {
+        ASSERT_NE(popupEngine, nullptr);
+        popup = GetParent(popupEngine->window);
+        GetWindowRect(popup, &popupRect);
+        answered = popupEngine->Authenticate(&user, &password);
+        popupEnabledAfter = IsWindowEnabled(popup);
+    });
+    harness.Then([&] {
+        mainEnabledDuring = IsWindowEnabled(mainWindow);
+        GetWindowRect(harness.desktop.TopLevelWindows().back(), &loginRect);
+        AnswerLogin(harness.desktop, u"dave", u"pw", Answer::ClickOk, seen);
+    });
+    harness.Then([&] {
+        // The main window's own page still asks over the main window.
+        LoginSeen again;
+        harness.Then([&harness, &again] { AnswerLogin(harness.desktop, u"x", u"y", Answer::PostCancel, again); });
+        std::u16string u, p;
+        harness.Engine().Authenticate(&u, &p);
+        EXPECT_EQ(again.owner, mainWindow);
+    });
+    harness.Run();
+    ASSERT_TRUE(seen.found);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(seen.owner, popup) << "owned by the window whose page asked";
+    EXPECT_FALSE(seen.ownerEnabled) << "modal for the popup";
+    EXPECT_TRUE(mainEnabledDuring) << "the main window is not the one asking";
+    EXPECT_EQ((loginRect.left + loginRect.right) / 2, (popupRect.left + popupRect.right) / 2);
+    EXPECT_EQ((loginRect.top + loginRect.bottom) / 2, (popupRect.top + popupRect.bottom) / 2);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(user, u"dave");
+    EXPECT_TRUE(popupEnabledAfter);
+}
+
 }  // namespace

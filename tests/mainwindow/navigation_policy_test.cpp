@@ -52,6 +52,8 @@ TEST(NavigationPolicyTest, OnlyForeignSchemesAskBeforeLeaving) {
         {u"https://other.example/", false}, {u"http://other.example/", false}, {u"res://Pelmarin.exe/142", false},
         {u"about:blank", false},           {u"mailto:someone@example.com", true}, {u"ms-settings:display", true},
         {u"HTTPS://other.example/", true},
+        // What the engine makes itself never reaches the policy.
+        {u"data:text/html,<p>inline</p>", false}, {u"blob:https://other.example/6c1d", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.url));
@@ -111,6 +113,20 @@ TEST(NavigationPolicyTest, FramesObeyTheRuleToo) {
         EXPECT_EQ(harness.desktop.opened, answer == IDOK ? std::vector<std::u16string>{frame} : std::vector<std::u16string>{});
         EXPECT_EQ(loaded, u"https://frames.example/") << "the page itself loads";
     }
+}
+
+TEST(NavigationPolicyTest, FramesOfTheEnginesOwnContentLoadWithoutAQuestion) {
+    MainWindowHarness harness;
+    sim::Page page;
+    page.title = u"Inline frames";
+    page.frames = {u"data:text/html,<p>inline</p>", u"blob:https://frames.example/6c1d", u"about:srcdoc",
+                   u"about:blank", u"mailto:someone@example.com"};
+    harness.desktop.AddPage(u"https://frames.example/", page);
+    harness.desktop.AnswerMessageBox(IDCANCEL);
+    harness.Then([&] { harness.Engine().ClickLink(u"https://frames.example/"); });
+    harness.Run();
+    ASSERT_EQ(harness.desktop.messageBoxes.size(), 1u) << "only the mailto: frame asks";
+    EXPECT_TRUE(harness.desktop.opened.empty());
 }
 
 TEST(NavigationPolicyTest, NewWindow2IsCancelled) {

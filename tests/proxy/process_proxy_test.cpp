@@ -26,6 +26,7 @@ std::string Describe(const platform::ProxyServer& server) {
 // "direct", or "any=<server> <scheme>=<server>... bypass=<a>,<b>".
 std::string Describe(const std::optional<platform::ProxySettings>& settings) {
     if (!settings) return "<engine default>";
+    if (settings->unusable) return "unusable \"" + U8(*settings->unusable) + "\": " + U8(settings->unusableReason);
     if (settings->direct) return "direct";
     std::string out = "any=" + (settings->anyScheme ? Describe(*settings->anyScheme) : std::string("-"));
     for (const auto& [scheme, server] : settings->byScheme) out += " " + U8(scheme) + "=" + Describe(server);
@@ -93,10 +94,12 @@ TEST(ProcessProxyTest, EachStoredModeIsInForceForTheFirstPage) {
          "any=http://10.0.0.1:8080 bypass=127.0.0.1", 1},
         {"a host beyond ASCII in UTF-8", Settings("1", "\xC3\xBC" "ber.example:8080"), {}, std::nullopt,
          "any=http://\xC3\xBC" "ber.example:8080 bypass=127.0.0.1", 1},
-        {"mode 1 without a server: refused, the engines keep their default", Settings("1", ""), {}, std::nullopt,
-         "<engine default>", 0},
-        {"mode 2 without a server: \"socks=\" alone is refused", Settings("2", ""), {}, std::nullopt,
-         "<engine default>", 0},
+        {"mode 1 without a server: nothing goes out", Settings("1", ""), {}, std::nullopt,
+         "unusable \"\": no proxy server is named in it", 1},
+        {"mode 2 without a server: \"socks=\" alone sends nothing", Settings("2", ""), {}, std::nullopt,
+         "unusable \"socks=\": no server is named", 1},
+        {"mode 1 with a port that is no number", Settings("1", "h:80a"), {}, manual,
+         "unusable \"h:80a\": the port must be a number from 1 to 65535", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,13 +141,26 @@ TEST(ProcessProxyTest, TheProxyOptionReadsTheListsOfTheInternetSettings) {
          "any=http://\xE2\x82\xAC.example:1 bypass=\xC3\xA9.example"},
         {"a bypass list", INTERNET_OPEN_TYPE_PROXY, "a.example:1", "127.0.0.1;<local> *.x.example,10.0.0.0/8",
          "any=http://a.example:1 bypass=127.0.0.1,*.x.example,10.0.0.0/8"},
-        {"an empty list", INTERNET_OPEN_TYPE_PROXY, "", nullptr, "error 87"},
-        {"no list", INTERNET_OPEN_TYPE_PROXY, nullptr, nullptr, "error 87"},
-        {"a SOCKS entry without a server", INTERNET_OPEN_TYPE_PROXY, "socks=", nullptr, "error 87"},
-        {"a port out of range", INTERNET_OPEN_TYPE_PROXY, "a.example:65536", nullptr, "error 87"},
-        {"a port that is no number", INTERNET_OPEN_TYPE_PROXY, "a.example:80a", nullptr, "error 87"},
-        {"a scheme the engines do not fetch", INTERNET_OPEN_TYPE_PROXY, "gopher=a.example:70", nullptr, "error 87"},
-        {"an IPv6 address without brackets", INTERNET_OPEN_TYPE_PROXY, "::1:8080", nullptr, "error 87"},
+        {"an empty list", INTERNET_OPEN_TYPE_PROXY, "", nullptr, "no proxy server is named in it"},
+        {"no list", INTERNET_OPEN_TYPE_PROXY, nullptr, nullptr, "no proxy server is named in it"},
+        {"only blanks", INTERNET_OPEN_TYPE_PROXY, "  \t ", nullptr, "no proxy server is named in it"},
+        {"a SOCKS entry without a server", INTERNET_OPEN_TYPE_PROXY, "socks=", nullptr, "no server is named"},
+        {"a port out of range", INTERNET_OPEN_TYPE_PROXY, "a.example:65536", nullptr,
+         "the port must be a number from 1 to 65535"},
+        {"a port that is no number", INTERNET_OPEN_TYPE_PROXY, "h:80a", nullptr,
+         "the port must be a number from 1 to 65535"},
+        {"one bad entry among good ones", INTERNET_OPEN_TYPE_PROXY, "http=a.example:1 https=h:80a", nullptr,
+         "the port must be a number from 1 to 65535"},
+        {"a scheme the engines do not fetch", INTERNET_OPEN_TYPE_PROXY, "gopher=a.example:70", nullptr,
+         "no proxy server is named in it"},
+        {"an IPv6 address without brackets", INTERNET_OPEN_TYPE_PROXY, "::1:8080", nullptr,
+         "an IPv6 address must be written in brackets, as in [2001:db8::1]:8080"},
+        {"a bare IPv6 address", INTERNET_OPEN_TYPE_PROXY, "2001:db8::1", nullptr,
+         "an IPv6 address must be written in brackets, as in [2001:db8::1]:8080"},
+        {"a proxy spoken to through TLS", INTERNET_OPEN_TYPE_PROXY, "https://p:443", nullptr,
+         "a proxy reached through \"https://\" is not supported (only http:// and socks://)"},
+        {"credentials in the text", INTERNET_OPEN_TYPE_PROXY, "user:pw@h:3128", nullptr,
+         "a user name or password cannot be given with the proxy"},
         {"an access type that does not exist", 2, nullptr, nullptr, "error 87"},
     };
     for (const Case& c : cases) {
@@ -158,10 +174,18 @@ TEST(ProcessProxyTest, TheProxyOptionReadsTheListsOfTheInternetSettings) {
         SetLastError(0);
         BOOL ok = InternetSetOptionW(nullptr, INTERNET_OPTION_PROXY, &info, sizeof(info));
         std::string result = ok ? Describe(session.desktop.proxy) : "error " + std::to_string(GetLastError());
-        EXPECT_EQ(result, c.result);
-        if (!ok) {
-            EXPECT_EQ(Describe(session.desktop.proxy), "any=http://before.example:1 bypass=") << "kept";
+        if (c.result.find('=') != std::string::npos || c.result == "direct" || c.result.starts_with("error")) {
+            EXPECT_EQ(result, c.result);
+            if (!ok) {
+                EXPECT_EQ(Describe(session.desktop.proxy), "any=http://before.example:1 bypass=") << "kept";
+            }
+            continue;
         }
+        // A text that cannot be used is refused, and neither the earlier proxy nor direct
+        // access stays in force: the engines send nothing.
+        EXPECT_EQ(result, "error 87");
+        EXPECT_EQ(Describe(session.desktop.proxy),
+                  "unusable \"" + std::string(c.proxy ? c.proxy : "") + "\": " + c.result);
     }
 }
 

@@ -25,6 +25,11 @@ struct ProxySettings {
     std::vector<std::pair<std::u16string, ProxyServer>> byScheme;
     // Hosts reached without a proxy: names, addresses, "*.example.com", "10.0.0.0/8".
     std::vector<std::u16string> bypass;
+    // A proxy text the program chose that cannot be used, and why: no request leaves while
+    // it is in force (not directly, not through an earlier proxy); every load fails with
+    // a page naming it.
+    std::optional<std::u16string> unusable;
+    std::u16string unusableReason;
     friend bool operator==(const ProxySettings&, const ProxySettings&) = default;
 };
 
