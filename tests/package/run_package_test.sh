@@ -56,6 +56,16 @@ commit
 [ "$(sha256sum <"$registry/HKEY_CLASSES_ROOT.reg")" = "$first" ] ||
   { echo "FAILED: a second /commit changed the registration"; exit 1; }
 
+# Without a display, a start that has to show something ends at once with status 1 and says
+# why, the message it would have shown first.
+no_display_status=0
+env -i PATH=/usr/bin:/bin HOME="$work/home" PELMARIN_MACHINE_REGISTRY="$work/no registry" \
+  "$installed/bin/pelmarin" /URL about:blank 2>"$work/no-display.txt" || no_display_status=$?
+if [ "$no_display_status" -ne 1 ] || ! grep -q '^Pelmarin: No Flash Player is found registered' "$work/no-display.txt" ||
+    ! grep -q '^Pelmarin: cannot open display' "$work/no-display.txt"; then
+  echo "FAILED: a start without a display ended with $no_display_status:"; cat "$work/no-display.txt"; exit 1
+fi
+
 # ---- The purge script on hives beside the registration: it takes back the package's key
 # only, and the CLSID key only when nothing else is in it. (The fresh root below purges the
 # registration alone.)
