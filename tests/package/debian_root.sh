@@ -15,7 +15,8 @@ package_root_log() { printf '\033[1m--> %s\033[0m\n' "$*"; }
 
 # Makes the base root when it is missing or was left half made.
 package_root_prepare_base() {
-  if [ -f "$PACKAGE_ROOT_BASE/.ready" ]; then return 0; fi
+  # .ready names the tools the base was made with; another list makes it again.
+  if [ "$(cat "$PACKAGE_ROOT_BASE/.ready" 2>/dev/null)" = "${PACKAGE_ROOT_TOOLS[*]}" ]; then return 0; fi
   local mirror
   mirror=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
   mirror=${mirror:-http://deb.debian.org/debian}
@@ -38,7 +39,7 @@ package_root_prepare_base() {
     update-ca-certificates >/dev/null 2>&1 || true
     useradd --create-home --shell /bin/bash tester
     apt-get clean"
-  touch "$PACKAGE_ROOT_BASE/.ready"
+  printf '%s' "${PACKAGE_ROOT_TOOLS[*]}" >"$PACKAGE_ROOT_BASE/.ready"
 }
 
 # package_root_run_in <root> <folder to show as /srv/test, or ""> <command...>
