@@ -42,9 +42,14 @@ bool LocateSettings(CWinApp& app) {
     char16_t appData[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return false;
     std::u16string path(appData);
-    path += u"\\" + GetVersionString(u"CompanyName");
+    // Appended piece by piece: GCC 12 at -O3 misreads `u"\\" + temporary` as an overlapping
+    // copy (-Wrestrict, GCC bug 105651).
+    path += u'\\';
+    path += GetVersionString(u"CompanyName");
     if (!MakeSettingsDirectory(path)) return false;
-    path += u"\\" + ExeNameOf(GetVersionString(u"InternalName")) + u"\\";
+    path += u'\\';
+    path += ExeNameOf(GetVersionString(u"InternalName"));
+    path += u'\\';
     if (!MakeSettingsDirectory(path)) return false;
     path += kSettingsFileName;
     if (path.size() >= MAX_PATH) return false;

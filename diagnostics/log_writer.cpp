@@ -58,7 +58,8 @@ void CLogWriter::OpenLogFile() {
         std::u16string name = folder + u"\\" + stamp;
         if (counter > 0) {
             const std::string digits = std::to_string(counter);
-            name += u"_" + std::u16string(digits.begin(), digits.end());
+            name += u'_';  // appended, not u"_" + temporary: GCC 12 -O3 -Wrestrict, bug 105651
+            name.append(digits.begin(), digits.end());
         }
         name += u"-Browser.log";
         if (!file.Open(name.c_str(), CStdioFile::modeCreate | CStdioFile::modeNoTruncate | CStdioFile::modeWrite |

@@ -1,19 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pelmarin (Release, in build/) and opens it on the
-# Flash demo page of the local site (build/demo-site: the pages of site/ and the movie the
+# Installs what is missing, builds Pelmarin (the release preset, in build-release/) and opens
+# it on the Flash demo page of the local site (build-release/demo-site: the pages of site/ and the movie the
 # build makes), served on 127.0.0.1 for as long as Pelmarin runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 pelmarin_install_missing_packages
-# Release at -O2: at CMake's -O3, GCC 12 raises false -Wrestrict and -Wmaybe-uninitialized
-# warnings inside the standard library, which warnings-as-errors would stop on.
-pelmarin_build "$PELMARIN_ROOT/build" Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-  "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+pelmarin_build_preset release
 
 if [ -z "${DISPLAY:-}" ]; then
   cat >&2 <<'TEXT'
-Pelmarin is built (build/Pelmarin), but there is no display to open it on: $DISPLAY is not set.
+Pelmarin is built (build-release/Pelmarin), but there is no display to open it on: $DISPLAY is not set.
 Run this command from a graphical session, or under a virtual X server:
 
     xvfb-run -a -s '-screen 0 1280x1024x24' scripts/start.sh
@@ -37,7 +34,7 @@ trap stop_server EXIT
 
 # The built-in start address needs the internet; a local server for the demo site on a
 # free port of 127.0.0.1 stands in for it.
-/usr/bin/python3 - "$PELMARIN_ROOT/build/demo-site" "$port_file" <<'PY' &
+/usr/bin/python3 - "$PELMARIN_ROOT/build-release/demo-site" "$port_file" <<'PY' &
 import functools, http.server, sys
 site, port_file = sys.argv[1], sys.argv[2]
 class Quiet(http.server.SimpleHTTPRequestHandler):
@@ -55,12 +52,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 if [ ! -s "$port_file" ]; then
-  echo "The local server for build/demo-site did not start." >&2
+  echo "The local server for build-release/demo-site did not start." >&2
   exit 1
 fi
 start_address="http://127.0.0.1:$(cat "$port_file")/flash/index.html"
 
 pelmarin_log "Opening Pelmarin on $start_address"
 status=0
-"$PELMARIN_ROOT/build/Pelmarin" /URL "$start_address" || status=$?
+"$PELMARIN_ROOT/build-release/Pelmarin" /URL "$start_address" || status=$?
 exit "$status"

@@ -38,7 +38,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // Every temporary file of a target starts with this, so that leftovers can be found.
-std::string TemporaryPrefix(const std::string& hostPath) { return "." + NameOf(hostPath) + ".tmp-"; }
+// Built by appending: GCC 12 at -O3 misreads `"." + temporary` (an insert at the front) as
+// an overlapping copy and warns (-Wrestrict, GCC bug 105651).
+std::string TemporaryPrefix(const std::string& hostPath) {
+    std::string prefix = ".";
+    prefix += NameOf(hostPath);
+    prefix += ".tmp-";
+    return prefix;
+}
 
 // A fresh file next to the target, created exclusively (the umask applies to its mode).
 FileDescriptor CreateTemporary(const std::string& hostPath, std::string& temporaryPath) {

@@ -79,9 +79,15 @@ std::string FlagsText(const Directive& d) {
 // Runs snprintf on a rebuilt directive. The value is passed as the last argument.
 template <typename Value>
 std::string HostFormat(const Directive& d, const char* lengthText, char conversion, Value value) {
-    std::string directive = "%" + FlagsText(d);
+    // Appended piece by piece: GCC 12 at -O3 misreads `"%" + temporary` as an overlapping
+    // copy (-Wrestrict, GCC bug 105651).
+    std::string directive = "%";
+    directive += FlagsText(d);
     if (d.width > 0) directive += std::to_string(d.width);
-    if (d.precision >= 0) directive += "." + std::to_string(d.precision);
+    if (d.precision >= 0) {
+        directive += '.';
+        directive += std::to_string(d.precision);
+    }
     directive += lengthText;
     directive += conversion;
 

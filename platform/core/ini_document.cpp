@@ -171,7 +171,12 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     }
 
     EnsureLastLineEnded();
-    lines_.push_back(Line{"[" + ToText(section) + "]", lineEnd});
+    // Appended, not `"[" + temporary`: GCC 12 at -O3 takes that insert at the front for an
+    // overlapping copy (-Wrestrict, GCC bug 105651).
+    std::string header = "[";
+    header += ToText(section);
+    header += ']';
+    lines_.push_back(Line{std::move(header), lineEnd});
     lines_.push_back(std::move(keyLine));
     KeepWindows1252Recognisable();
     return true;

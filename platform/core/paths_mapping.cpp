@@ -49,7 +49,7 @@ std::optional<std::string> ToHostPath(std::u16string_view path) {
         if (i > 0) joined += u'/';
         joined += parts[i];
     }
-    if (joined.empty()) joined = u".";  // "Z:" alone: the working folder
+    if (joined.empty()) return std::string(".");  // "Z:" alone: the working folder
     return text::ToUtf8(joined);
 }
 

@@ -267,7 +267,9 @@ std::string SerializeRegistryText(const RegistryDocument& document) {
     std::string out(kHeader);
     out += "\n\n";
     for (const auto& section : document.sections) {
-        out += "[" + text::ToUtf8(section.path) + "]\n";
+        out += '[';
+        out += text::ToUtf8(section.path);
+        out += "]\n";
         for (const auto& value : section.values) {
             out += value.name.empty() ? std::string("@") : Quoted(value.name);
             out += '=';

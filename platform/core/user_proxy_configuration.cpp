@@ -50,7 +50,14 @@ std::u16string BypassFromEnvironment(std::u16string_view value) {
         std::size_t end = value.find_first_of(u", ;", start);
         if (end == std::u16string_view::npos) end = value.size();
         std::u16string_view part = value.substr(start, end - start);
-        if (!part.empty()) Append(list, part.front() == u'.' ? u"*" + std::u16string(part) : std::u16string(part));
+        if (!part.empty()) {
+            // Appended, not `u"*" + temporary`, which GCC 12 at -O3 takes for an overlapping
+            // copy (-Wrestrict, GCC bug 105651).
+            std::u16string entry;
+            if (part.front() == u'.') entry += u'*';
+            entry += part;
+            Append(list, entry);
+        }
         start = end + 1;
     }
     return list;

@@ -5,11 +5,18 @@
 
 #include "afx/app.h"
 #include "gtk_backend.h"
+#include "no_display_backend.h"
 #include "sandbox_folders.h"
 
 int main(int argc, char** argv) {
     platform::desktop::PrepareSandboxFolders();
-    gtk_init(&argc, &argv);
-    platform::InstallBackend(std::make_unique<platform::desktop::GtkBackend>());
+    if (gtk_init_check(&argc, &argv)) {
+        platform::InstallBackend(std::make_unique<platform::desktop::GtkBackend>());
+    } else {
+        // Without a display the program still runs what needs none (a registration run by an
+        // installer); it ends as soon as it would show something.
+        const char* display = g_getenv("DISPLAY");
+        platform::InstallBackend(std::make_unique<platform::desktop::NoDisplayBackend>(display ? display : ""));
+    }
     return AfxWinMain(argc, argv);
 }

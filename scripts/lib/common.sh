@@ -11,6 +11,7 @@ PELMARIN_PACKAGES=(
   libglib2.0-bin gsettings-desktop-schemas
   adwaita-icon-theme xdg-utils
   clang libclang-rt-14-dev
+  dpkg-dev file lintian desktop-file-utils appstream debootstrap
 )
 
 pelmarin_log() {
@@ -56,15 +57,16 @@ pelmarin_install_npm() {
     apt-get install -y --no-install-recommends nodejs npm
 }
 
-# pelmarin_build <build folder> <build type> [extra cmake options...]
-pelmarin_build() {
-  local folder="$1" type="$2"
-  shift 2
+# pelmarin_build_preset <preset> [extra cmake options...]: configures and builds one of the
+# project's presets (CMakePresets.json: release, test, asan, fuzz) in its own folder.
+pelmarin_build_preset() {
+  local preset="$1"
+  shift
   pelmarin_install_npm
-  pelmarin_log "Configuring $folder ($type)"
-  cmake -S "$PELMARIN_ROOT" -B "$folder" -DCMAKE_BUILD_TYPE="$type" -DPELMARIN_DESKTOP=ON "$@"
-  pelmarin_log "Building $folder"
-  cmake --build "$folder" -j "$(pelmarin_jobs)"
+  pelmarin_log "Configuring the $preset preset"
+  (cd "$PELMARIN_ROOT" && cmake --preset "$preset" "$@")
+  pelmarin_log "Building the $preset preset"
+  (cd "$PELMARIN_ROOT" && cmake --build --preset "$preset" -j "$(pelmarin_jobs)")
 }
 
 # At most two compile jobs: the engine's headers make each one large.

@@ -23,8 +23,17 @@ struct Parsed {
     friend bool operator==(const Parsed&, const Parsed&) = default;
 };
 
+std::string Quoted(const std::u16string& value) {
+    // Appended, not `"\"" + temporary`: GCC 12 at -O3 takes that for an overlapping copy
+    // (-Wrestrict, GCC bug 105651).
+    std::string quoted = "\"";
+    quoted += text::ToUtf8(value);
+    quoted += '"';
+    return quoted;
+}
+
 std::string Describe(const Parsed& p) {
-    return "startUrl=" + (p.startUrl ? "\"" + text::ToUtf8(*p.startUrl) + "\"" : std::string("null")) +
+    return "startUrl=" + (p.startUrl ? Quoted(*p.startUrl) : std::string("null")) +
            " fullScreen=" + std::to_string(p.fullScreen) + " logs=" + std::to_string(p.enableLogging) +
            " commit=" + std::to_string(p.registerSystemWide) + " urlExpected=" + std::to_string(p.urlExpected) +
            " base file=\"" + text::ToUtf8(p.baseFileName) + "\" base switches=" + std::to_string(p.baseUnknownSwitches);

@@ -36,8 +36,9 @@ Outcome RunDialog(const std::u16string& name, const std::u16string& url,
     Outcome out;
     CBookmarkDlg dialog(u"Edit bookmark", name, url, nullptr);
     bool first = true;
-    for (const auto& [typedName, typedUrl] : attempts) {
-        desktop.Then([&, typedName, typedUrl] {
+    for (const auto& attempt : attempts) {
+        // Copied by name: clang 14 cannot capture structured bindings.
+        desktop.Then([&, typedName = attempt.first, typedUrl = attempt.second] {
             if (!dialog.m_hWnd) return;
             HWND window = dialog.m_hWnd;
             if (first) {

@@ -53,7 +53,8 @@ TEST(MainWindowFaultsTest, AGoneWebProcessShowsTheEnginesPageAndRefreshBringsThe
         Shown broken, back;
         harness.Then([&] { harness.EnterAddress(kSite); });
         harness.Then([&] { harness.Engine().WebProcessGone(); });
-        harness.Then([&] {
+        // The binding by name: clang 14 cannot capture structured bindings.
+        harness.Then([&, &refresh = refresh] {
             broken = ShownBy(harness);
             refresh(harness);
         });

@@ -41,7 +41,8 @@ bool StartServer(std::string* whyNot) {
         std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-        std::string display = ":" + std::to_string(number);
+        std::string display = ":";  // appended: GCC 12 at -O3 misreads ":" + temporary (bug 105651)
+        display += std::to_string(number);
         pid_t child = fork();
         if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes with the tests, even when they die

@@ -93,7 +93,10 @@ TEST_F(GtkScriptContext, StringLiteralsRoundTripAnyText) {
                               " for (var i = 0; i < s.length; ++i) codes.push(s.charCodeAt(i));"
                               " return codes.join(','); })(" + literal + ")");
         std::string expected;
-        for (char16_t c : text) expected += (expected.empty() ? "" : ",") + std::to_string(static_cast<unsigned>(c));
+        for (char16_t c : text) {
+            if (!expected.empty()) expected += ',';
+            expected += std::to_string(static_cast<unsigned>(c));
+        }
         GCharPtr codes(jsc_value_to_string(value.get()));
         EXPECT_EQ(codes.get(), expected) << literal;
     }

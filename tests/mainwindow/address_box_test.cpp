@@ -16,7 +16,11 @@ using Texts = std::vector<std::u16string>;
 
 std::string Join(const Texts& texts) {
     std::string out;
-    for (const auto& t : texts) out += "[" + text::ToUtf8(t) + "]";
+    for (const auto& t : texts) {
+        out += '[';
+        out += text::ToUtf8(t);
+        out += ']';
+    }
     return out;
 }
 

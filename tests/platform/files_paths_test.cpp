@@ -110,11 +110,15 @@ TEST(CreateDirectory, JustBelowMaxPathIsAccepted) {
     ScopedTestFolder folder;
     // Build a path of MAX_PATH - 1 characters from components the host accepts.
     std::u16string path = Windows(folder.path().string());
+    // Appended piece by piece: GCC 12 at -O3 misreads `u"\\" + temporary` as an overlapping
+    // copy (-Wrestrict, GCC bug 105651).
     while (MAX_PATH - 1 - path.size() > 120) {
-        path += u"\\" + std::u16string(100, u'p');
+        path += u'\\';
+        path.append(100, u'p');
         ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << GetLastError();
     }
-    path += u"\\" + std::u16string(MAX_PATH - 2 - path.size(), u'q');
+    path += u'\\';
+    path.append(MAX_PATH - 1 - path.size(), u'q');
     ASSERT_EQ(path.size(), MAX_PATH - 1);
     EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << GetLastError();
 }

@@ -260,11 +260,11 @@ TEST_F(Registry, TextThatAQuotedStringCannotCarryRoundTrips) {
     HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Texts");
     const std::vector<std::u16string> texts = {u"Gr\u00FC\u00DFe \U0001F600", u"two\nlines", u"tab\there", u"", u"]["};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::u16string name = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        const std::u16string name{u'v', static_cast<char16_t>(u'0' + i)};
         ASSERT_EQ(SetString(key, name.c_str(), texts[i]), ERROR_SUCCESS);
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::u16string name = u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        const std::u16string name{u'v', static_cast<char16_t>(u'0' + i)};
         EXPECT_EQ(GetString(key, name.c_str()), texts[i]);
     }
     const std::string file = ReadBytes(UserHive());

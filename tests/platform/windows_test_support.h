@@ -69,9 +69,16 @@ inline HMENU LoadTestMenu() {
     return LoadMenuW(nullptr, MAKEINTRESOURCEW(kTestMenu));
 }
 
+// Appended piece by piece: GCC 12 at -O3 misreads `"{" + temporary` as an overlapping copy
+// (-Wrestrict, GCC bug 105651).
 inline std::string Describe(const RECT& r) {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    std::string out = "{";
+    for (const LONG side : {r.left, r.top, r.right, r.bottom}) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(side);
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace windows_test

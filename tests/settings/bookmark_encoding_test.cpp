@@ -13,7 +13,13 @@ std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
-    for (const Bookmark& b : list) out += "(" + Utf8(b.name) + " | " + Utf8(b.url) + ")";
+    for (const Bookmark& b : list) {
+        out += '(';
+        out += Utf8(b.name);
+        out += " | ";
+        out += Utf8(b.url);
+        out += ')';
+    }
     return out;
 }
 

@@ -127,7 +127,11 @@ std::size_t TemporariesIn(const fs::path& folder) {
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
-    for (const Bookmark& b : list) out += "(" + text::ToUtf8(b.name) + ")";
+    for (const Bookmark& b : list) {
+        out += '(';
+        out += text::ToUtf8(b.name);
+        out += ')';
+    }
     return out.empty() ? "(none)" : out;
 }
 

@@ -47,7 +47,13 @@ const std::string kLeMark = "\xFF\xFE";
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
-    for (const Bookmark& b : list) out += "(" + text::ToUtf8(b.name) + " | " + text::ToUtf8(b.url) + ")";
+    for (const Bookmark& b : list) {
+        out += '(';
+        out += text::ToUtf8(b.name);
+        out += " | ";
+        out += text::ToUtf8(b.url);
+        out += ')';
+    }
     return out;
 }
 
