@@ -14,6 +14,30 @@ namespace {
 constexpr gint64 kPlacementGraceMicroseconds = 700 * 1000;
 
 bool IsTopLevel(HWND window) { return window->parent == nullptr; }
+
+// A band container is as high as the program makes it (27 pixels for an address bar),
+// but the theme's combo box and entry ask for more. What stuck out below the band lay
+// over the web view under it, and while that overlap was being redrawn the view missed
+// the repaint of its first page: the page area stayed grey until something covered it.
+// The band's controls are made compact enough to fit, so nothing of the band lies over
+// its neighbours.
+GtkWidget* MakeBandContainer(GtkWidget* bandBox) {
+    static bool styled = false;
+    if (GdkScreen* screen = gdk_screen_get_default(); screen && !styled) {
+        styled = true;
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(provider,
+                                        ".pelmarin-band entry, .pelmarin-band button { min-height: 0;"
+                                        " margin-top: 0; margin-bottom: 0; padding-top: 1px; padding-bottom: 1px; }",
+                                        -1, nullptr);
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);
+    }
+    gtk_style_context_add_class(gtk_widget_get_style_context(bandBox), "pelmarin-band");
+    return bandBox;
+}
+
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -83,7 +107,7 @@ void WindowPresenter::BuildChild(NativeWindow& native) {
         break;
     case WindowClass::ReBar:
         native.bandBox = GObjectPtr<GtkWidget>::Retain(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6));
-        widget = native.bandBox.get();
+        widget = MakeBandContainer(native.bandBox.get());
         break;
     case WindowClass::ComboBoxEx: {
         widget = gtk_combo_box_text_new_with_entry();
