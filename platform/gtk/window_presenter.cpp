@@ -408,10 +408,19 @@ void WindowPresenter::PlaceTopLevel(NativeWindow& native, bool keepOnWorkArea) {
     }
     GtkWindow* gtkWindow = GTK_WINDOW(native.widget.get());
     RECT frame = (window->style & WS_CAPTION) ? metrics_.frame() : RECT{};
+    // A maximised window keeps its place and size for the window manager: a place the
+    // program gives it is its own, no longer maximised.
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(native.widget.get());
+        gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_MAXIMIZED) && ActualRect(native.widget.get()) != r)
+        gtk_window_unmaximize(gtkWindow);
     ExpectGeometry(native, r);
     gtk_window_move(gtkWindow, r.left, r.top);
-    gtk_window_resize(gtkWindow, std::max<LONG>(1, Width(r) - frame.left - frame.right),
-                      std::max<LONG>(1, Height(r) - frame.top - frame.bottom));
+    int width = std::max<LONG>(1, Width(r) - frame.left - frame.right);
+    int height = std::max<LONG>(1, Height(r) - frame.top - frame.bottom);
+    // A window the user cannot resize takes the size it asks for, not the one it is given.
+    if (window->style & WS_THICKFRAME) gtk_widget_set_size_request(native.widget.get(), -1, -1);
+    else gtk_widget_set_size_request(native.widget.get(), width, height);
+    gtk_window_resize(gtkWindow, width, height);
 }
 
 void WindowPresenter::ApplyIcon(NativeWindow& native) {
