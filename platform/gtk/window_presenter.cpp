@@ -579,7 +579,16 @@ gboolean WindowPresenter::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer dat
     HWND window = WindowOfWidget(widget);
     NativeWindow* native = NativeOf(window);
     if (!native) return FALSE;
+    RECT frameBefore = self->metrics_.frame();
     if (window->style & WS_CAPTION) self->metrics_.MeasureFrame(gtk_widget_get_window(widget));
+    if (self->metrics_.frame() != frameBefore) {
+        // Every captioned window's client area changed with the frame: their layouts follow.
+        std::vector<HWND> framed;
+        for (HWND top : self->topLevels_)
+            if (top->style & WS_CAPTION) framed.push_back(top);
+        for (HWND top : framed) input::FrameChanged(top);
+        if (!NativeOf(window)) return FALSE;
+    }
     self->ReportGeometry(*native);
     return FALSE;
 }

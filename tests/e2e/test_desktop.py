@@ -9,7 +9,7 @@ from harness import accessibility, timeouts
 from harness.case import EndToEndTest
 from harness.waiting import wait_until
 from harness.x11 import Rect
-from popup_windows import choose, popup_window_id, wait_for_popup, wait_for_popup_gone
+from popup_windows import choose, wait_for_popup, wait_for_popup_gone, windows_named
 
 STARTS = 20
 COVERED_EVERY = 5  # covered by a menu, a message box and the full-screen view on every 5th start
@@ -28,21 +28,22 @@ class DesktopTest(EndToEndTest):
         x, y, width, height = accessibility.extents(document)
         return Rect(x, y, width, height)
 
-    def unpainted(self, rect, step=4):
+    def unpainted(self, rect, window_id=None, step=4):
         """How many sampled pixels of the rectangle are not the page's yellow."""
-        width, height, data = self.x11.pixels(rect)
+        width, height, data = self.x11.pixels(rect, window_id)
         return sum(1 for y in range(0, height, step) for x in range(0, width, step)
                    if not is_yellow(data, (y * width + x) * 3))
 
-    def wait_for_painted(self, frame, what, timeout=timeouts.PAGE_LOAD):
+    def wait_for_painted(self, frame, window_id, what, timeout=timeouts.PAGE_LOAD):
         def painted():
             rect = self.page_rect(frame)
-            return rect.width > 100 and rect.height > 100 and self.unpainted(rect) == 0 and rect
+            return rect.width > 100 and rect.height > 100 and self.unpainted(rect, window_id) == 0 and rect
         try:
             return wait_until(painted, timeout, f"the whole page area drawn {what}")
         except AssertionError:
             rect = self.page_rect(frame)
-            raise AssertionError(f"{what}: {self.unpainted(rect)} sampled pixels of {rect} not drawn") from None
+            raise AssertionError(f"{what}: {self.unpainted(rect, window_id)} sampled pixels of {rect} "
+                                 "not drawn") from None
 
     def outer_frame(self, window_id):
         """The window as the user sees it: the client area plus the frame the window
@@ -52,6 +53,11 @@ class DesktopTest(EndToEndTest):
         left, right, top, bottom = (int(n) for n in found.groups()) if found else (0, 0, 0, 0)
         return Rect(box.x - left, box.y - top, box.width + left + right, box.height + top + bottom)
 
+    def newest_window(self, program, caption):
+        """The X window of the popup opened last (closed ones may linger a moment)."""
+        return max(wait_until(lambda: windows_named(program, caption), timeouts.WIDGET_CHANGE,
+                              f"an X window named {caption!r}"))
+
     def monitor(self):
         return Rect(0, 0, self.display.width, self.display.height)
 
@@ -60,11 +66,14 @@ class DesktopTest(EndToEndTest):
     def test_every_start_draws_the_whole_page_also_after_it_was_covered(self):
         for start in range(STARTS):
             with self.subTest(start=start):
-                program, window = self.open_page("solid.html")
-                self.wait_for_painted(window.frame, f"at start {start}")
-                if start % COVERED_EVERY == 0:
-                    self.cover_with_menu_box_and_full_screen(program, window, start)
-                program.stop()
+                program = self.start_pelmarin("/URL", self.server.url("solid.html"))
+                try:
+                    window = program.wait_for_main_window()
+                    self.wait_for_painted(window.frame, window.window_id, f"at start {start}")
+                    if start % COVERED_EVERY == 0:
+                        self.cover_with_menu_box_and_full_screen(program, window, start)
+                finally:
+                    program.stop()
 
     def cover_with_menu_box_and_full_screen(self, program, window, start):
         bar = window.menu_bar()
@@ -73,20 +82,20 @@ class DesktopTest(EndToEndTest):
         wait_until(lambda: self.unpainted(self.page_rect(window.frame)) > 0, timeouts.WIDGET_CHANGE,
                    "the File menu open over the page")
         window.press("Escape")
-        self.wait_for_painted(window.frame, f"after a menu, start {start}", timeouts.WIDGET_CHANGE)
+        self.wait_for_painted(window.frame, window.window_id, f"after a menu, start {start}", timeouts.WIDGET_CHANGE)
 
         choose(window, "About")
         box = program.wait_for_message_box("Application Info")
         box.press("OK")
         wait_until(lambda: not box.is_open(), timeouts.WIDGET_CHANGE, "the message box closed")
-        self.wait_for_painted(window.frame, f"after a message box, start {start}", timeouts.WIDGET_CHANGE)
+        self.wait_for_painted(window.frame, window.window_id, f"after a message box, start {start}", timeouts.WIDGET_CHANGE)
 
         window.press("F11")
         window.wait_for_geometry(self.monitor())
-        self.wait_for_painted(window.frame, f"full screen, start {start}", timeouts.WIDGET_CHANGE)
+        self.wait_for_painted(window.frame, window.window_id, f"full screen, start {start}", timeouts.WIDGET_CHANGE)
         window.press("F11")
         wait_until(lambda: window.geometry() != self.monitor(), timeouts.WIDGET_CHANGE, "the window back")
-        self.wait_for_painted(window.frame, f"back from full screen, start {start}", timeouts.WIDGET_CHANGE)
+        self.wait_for_painted(window.frame, window.window_id, f"back from full screen, start {start}", timeouts.WIDGET_CHANGE)
 
     def test_every_popup_draws_its_whole_page(self):
         program, window = self.open_page("solid-opener.html?solid&left=200,top=150,width=400,height=300")
@@ -95,8 +104,9 @@ class DesktopTest(EndToEndTest):
             with self.subTest(popup=opened):
                 window.click_in_page()
                 frame = wait_for_popup(program, "Solid popup")
-                self.wait_for_painted(frame, f"in popup {opened}")
-                self.x11.close_window(popup_window_id(program, "Solid popup"))
+                popup = self.newest_window(program, "Solid popup")
+                self.wait_for_painted(frame, popup, f"in popup {opened}")
+                self.x11.close_window(popup)
                 wait_for_popup_gone(program, "Solid popup")
 
     # -- popups placed and sized ----------------------------------------------------
@@ -106,7 +116,7 @@ class DesktopTest(EndToEndTest):
         self.server.wait_for_beacon("opener-loaded")
         window.click_in_page()
         wait_for_popup(program, caption)
-        return program, window, popup_window_id(program, caption)
+        return program, window, self.newest_window(program, caption)
 
     def page_size(self):
         return wait_until(lambda: [b for b in self.server.beacons() if b.startswith("child-size-")],
@@ -150,7 +160,7 @@ class DesktopTest(EndToEndTest):
 
     def test_the_layout_follows_the_size_the_window_gets(self):
         program, window = self.open_page("solid.html")
-        self.wait_for_painted(window.frame, "at start")
+        self.wait_for_painted(window.frame, window.window_id, "at start")
         if self.window_manager:
             actions = self.x11.property(window.window_id, "_NET_WM_ALLOWED_ACTIONS")
             for action in ("RESIZE", "MAXIMIZE_HORZ", "MINIMIZE", "FULLSCREEN"):
@@ -163,13 +173,13 @@ class DesktopTest(EndToEndTest):
                 page = wait_until(lambda: (lambda p: p.width == client.width and
                                            p.y + p.height == client.y + client.height and p)(self.page_rect(window.frame)),
                                   timeouts.WIDGET_CHANGE, f"the page filling the window (now {self.page_rect(window.frame)})")
-                self.wait_for_painted(window.frame, f"at {width}x{height}", timeouts.WIDGET_CHANGE)
+                self.wait_for_painted(window.frame, window.window_id, f"at {width}x{height}", timeouts.WIDGET_CHANGE)
                 self.assertGreater(page.height, height - 100)
 
     def test_full_screen_and_back_restores_frame_place_and_size(self):
         # (Under mutter the main window usually opens maximised: it then comes back so.)
         _, window = self.open_page("solid.html")
-        self.wait_for_painted(window.frame, "at start")
+        self.wait_for_painted(window.frame, window.window_id, "at start")
         maximized = "MAXIMIZED_HORZ" in self.x11.property(window.window_id, "_NET_WM_STATE")
         before, frame_before = window.geometry(), self.outer_frame(window.window_id)
         window.press("F11")
@@ -182,7 +192,7 @@ class DesktopTest(EndToEndTest):
         self.assertEqual(self.outer_frame(window.window_id), frame_before)
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.x11.property(window.window_id, "_NET_WM_STATE"))
         wait_until(window.menu_bar_showing, timeouts.WIDGET_CHANGE, "menu bar shown")
-        self.wait_for_painted(window.frame, "back from full screen", timeouts.WIDGET_CHANGE)
+        self.wait_for_painted(window.frame, window.window_id, "back from full screen", timeouts.WIDGET_CHANGE)
         self.assertEqual("MAXIMIZED_HORZ" in self.x11.property(window.window_id, "_NET_WM_STATE"), maximized)
 
     def test_a_thousand_resizes_end_at_the_last_size_and_the_program_answers(self):
@@ -193,4 +203,4 @@ class DesktopTest(EndToEndTest):
         wait_until(lambda: (lambda r: (r.width, r.height) == (700, 550))(self.outer_frame(window.window_id)),
                    timeouts.WIDGET_CHANGE, f"the window at 700x550 (now {self.outer_frame(window.window_id)})")
         window.type_address(self.server.url("solid.html"))
-        self.wait_for_painted(window.frame, "after the loop")
+        self.wait_for_painted(window.frame, window.window_id, "after the loop")

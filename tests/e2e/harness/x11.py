@@ -96,10 +96,14 @@ class X11:
         # already there. The server handles the move before the click in any case.
         self._run("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
-    def pixels(self, rect):
-        """The screen's pixels inside rect as (width, height, bytes of RGB triples)."""
-        crop = f"{rect.width}x{rect.height}+{rect.x}+{rect.y}"
-        out = subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "ppm:-"], env=self._env,
+    def pixels(self, rect, window_id=None):
+        """The pixels inside rect (screen coordinates) as (width, height, bytes of RGB
+        triples): what the screen shows, or, given a window, what that window shows there
+        (under a compositing window manager the window's own picture, whatever is above it)."""
+        origin = self.geometry(window_id) if window_id else Rect(0, 0, 0, 0)
+        crop = f"{rect.width}x{rect.height}+{rect.x - origin.x}+{rect.y - origin.y}"
+        target = str(window_id) if window_id else "root"
+        out = subprocess.run(["import", "-window", target, "-crop", crop, "-depth", "8", "ppm:-"], env=self._env,
                              check=True, capture_output=True, timeout=30).stdout
         magic, size, maxval, data = out.split(b"\n", 3)
         width, height = (int(n) for n in size.split())
