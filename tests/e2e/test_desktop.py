@@ -53,6 +53,14 @@ class DesktopTest(EndToEndTest):
         left, right, top, bottom = (int(n) for n in found.groups()) if found else (0, 0, 0, 0)
         return Rect(box.x - left, box.y - top, box.width + left + right, box.height + top + bottom)
 
+    def wait_for_layout(self, window):
+        """Until the program has laid the window out for the size it really got (a window
+        manager may maximise it as it appears)."""
+        def laid_out():
+            client, page = window.geometry(), self.page_rect(window.frame)
+            return page.width == client.width and page.y + page.height == client.y + client.height
+        wait_until(laid_out, timeouts.WIDGET_CHANGE, "the page filling the window")
+
     def newest_window(self, program, caption):
         """The X window of the popup opened last (closed ones may linger a moment)."""
         return max(wait_until(lambda: windows_named(program, caption), timeouts.WIDGET_CHANGE,
@@ -180,6 +188,7 @@ class DesktopTest(EndToEndTest):
         # (Under mutter the main window usually opens maximised: it then comes back so.)
         _, window = self.open_page("solid.html")
         self.wait_for_painted(window.frame, window.window_id, "at start")
+        self.wait_for_layout(window)
         maximized = "MAXIMIZED_HORZ" in self.x11.property(window.window_id, "_NET_WM_STATE")
         before, frame_before = window.geometry(), self.outer_frame(window.window_id)
         window.press("F11")
