@@ -216,6 +216,9 @@ void WindowPresenter::ApplyGeometry(NativeWindow& native) {
     HWND window = native.hwnd;
     const RECT& r = window->rect;
     if (IsTopLevel(window)) {
+        // From now on what the desktop shows is no news to the program until it has the
+        // new place.
+        ExpectGeometry(native, window->rect);
         ScheduleSync(native);
         return;
     }
@@ -541,6 +544,7 @@ RECT WindowPresenter::ActualRect(GtkWidget* topLevel) { return FrameMetrics::Out
 void WindowPresenter::ReportGeometry(NativeWindow& native) {
     GtkWidget* widget = native.widget.get();
     if (!gtk_widget_get_realized(widget) || !gtk_widget_get_mapped(widget)) return;
+    if (native.syncSource) return;  // the program's own changes are still to be shown
     RECT actual = ActualRect(widget);
     if (native.pendingRect) {
         // What the desktop gave may differ from what the program asked (kept on the work
