@@ -377,6 +377,16 @@ void BrowserControl::OnReadyToShow(const WindowFeatures& features) {
     frame->put_MenuBar(features.menuBar ? VARIANT_TRUE : VARIANT_FALSE);
     frame->put_StatusBar(features.statusBar ? VARIANT_TRUE : VARIANT_FALSE);
     frame->put_Resizable(features.resizable ? VARIANT_TRUE : VARIANT_FALSE);
+    if (!features.resizable) {
+        // A page that asked for a window of fixed size gets one: the window that hosts this
+        // browser loses its sizing frame and maximise box, before its size is computed.
+        HWND top = window_;
+        while (top && (::GetWindowLongW(top, GWL_STYLE) & WS_CHILD)) top = ::GetParent(top);
+        if (top && top != window_) {
+            LONG style = ::GetWindowLongW(top, GWL_STYLE);
+            ::SetWindowLongW(top, GWL_STYLE, style & ~static_cast<LONG>(WS_THICKFRAME | WS_MAXIMIZEBOX));
+        }
+    }
     if (features.width || features.height) {
         LONG currentWidth = 0, currentHeight = 0;
         frame->get_Width(&currentWidth);

@@ -32,6 +32,15 @@ void Moved(HWND window, const RECT& rect) {
                                          static_cast<std::uint32_t>(client.right & 0xFFFF)));
 }
 
+void FrameChanged(HWND window) {
+    WindowObject* w = Live(window);
+    if (!w) return;
+    RECT client = ClientRectOf(*w);
+    SendMessageW(window, WM_SIZE, 0,
+                 static_cast<LPARAM>((static_cast<std::uint32_t>(client.bottom & 0xFFFF) << 16) |
+                                     static_cast<std::uint32_t>(client.right & 0xFFFF)));
+}
+
 void FocusChanged(HWND window) {
     // The desktop already moved the focus; only the core's record follows.
     if (!window || Live(window)) RecordFocus(window);

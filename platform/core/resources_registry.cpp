@@ -135,6 +135,15 @@ const ResourceObject* FindRegisteredResource(const ResourceKey& type, const Reso
     return best;
 }
 
+const ResourceObject* FirstRegisteredResource(const ResourceKey& type) {
+    ResourceTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    const ResourceObject* first = nullptr;
+    for (const auto& r : table.live)
+        if (r->type == type && (!first || r->id < first->id)) first = r.get();
+    return first;
+}
+
 bool IsRegisteredResource(const ResourceObject* resource) {
     if (resource == nullptr) return false;
     ResourceTable& table = Table();

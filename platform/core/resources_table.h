@@ -30,6 +30,10 @@ struct ResourceObject {
 // Returns null and sets the documented error when there is none.
 const ResourceObject* FindRegisteredResource(const ResourceKey& type, const ResourceKey& name);
 
+// The registered resource of that type with the lowest number (the executable's "first"
+// icon, as the desktop shows for the program), or null.
+const ResourceObject* FirstRegisteredResource(const ResourceKey& type);
+
 // A copy of the data of a registered resource, or nothing.
 bool CopyRegisteredResource(const ResourceKey& type, WORD id, WORD language, std::vector<BYTE>& data);
 

@@ -5,6 +5,8 @@
 
 #include "gtk_toolkit.h"
 
+#include <optional>
+
 #include "win32/types.h"
 
 namespace platform::desktop {
@@ -16,6 +18,12 @@ public:
     RECT Insets(DWORD style, bool hasMenu);
     // The frame a window manager drew around a decorated window, measured once it is shown.
     void MeasureFrame(GdkWindow* window);
+    // The visible frame's insets of a shown top-level window: what the window manager says
+    // it drew (its invisible resize borders are no part of the window), else the frame
+    // window's; null when the window has no frame.
+    static std::optional<RECT> FrameOf(GdkWindow* window);
+    // The whole window as the user sees it, frame included, in screen coordinates.
+    static RECT OuterRect(GdkWindow* window);
     RECT frame() const { return frame_; }
     int MenuBarHeight();
 

@@ -10,6 +10,10 @@
 
 int main(int argc, char** argv) {
     platform::desktop::PrepareSandboxFolders();
+    // Pages place and size the windows they open, which a Wayland client cannot do: where
+    // the desktop offers both, the program runs on X11 (Xwayland under a Wayland session).
+    // A backend the user chose is kept.
+    if (!g_getenv("GDK_BACKEND")) gdk_set_allowed_backends("x11,*");
     if (gtk_init_check(&argc, &argv)) {
         platform::InstallBackend(std::make_unique<platform::desktop::GtkBackend>());
     } else {

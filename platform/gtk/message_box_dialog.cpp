@@ -85,7 +85,8 @@ int RunMessageBox(GtkWindow* parent, const std::u16string& text, const std::u16s
     gtk_dialog_set_default_response(box, layout.buttons.front().second);
     gtk_window_set_title(GTK_WINDOW(dialog.get()), text::ToUtf8(caption).c_str());
     gtk_window_set_modal(GTK_WINDOW(dialog.get()), TRUE);
-    if (!parent) gtk_window_set_position(GTK_WINDOW(dialog.get()), GTK_WIN_POS_CENTER);
+    // Centred on its owner (a window manager may do so too; without one nobody else would).
+    gtk_window_set_position(GTK_WINDOW(dialog.get()), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     int response = gtk_dialog_run(box);
     gtk_widget_destroy(dialog.get());
     return MessageBoxResultFor(type, response);

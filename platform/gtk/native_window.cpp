@@ -7,6 +7,7 @@ constexpr char kWindowKey[] = "pelmarin-hwnd";
 
 NativeWindow::~NativeWindow() {
     if (pendingTimer) g_source_remove(pendingTimer);
+    if (syncSource) g_source_remove(syncSource);
     if (widget) {
         SetWindowOfWidget(widget.get(), nullptr);
         if (entry) SetWindowOfWidget(entry.get(), nullptr);

@@ -36,6 +36,14 @@ struct NativeWindow final : NativeData {
     std::optional<RECT> pendingRect;
     gint64 pendingUntil = 0;
     guint pendingTimer = 0;
+    // A top-level window's style, place and visibility are handed to the desktop together
+    // once the program's handler has made all its changes (idle source while one is due).
+    guint syncSource = 0;
+    bool syncing = false;
+    // In the window manager's full-screen state, and whether the window was maximised
+    // when it went there (the window manager then brings that back by itself).
+    bool fullScreen = false;
+    bool maximizedBeforeFullScreen = false;
 };
 
 // The backend's data of a window, if it has any yet.

@@ -397,7 +397,10 @@ void WebKitEngine::OnReadyToShow(WebKitWebView* view, gpointer data) {
     if (given.top) features.top = geometry.y;
     if (given.width) features.width = geometry.width;
     if (given.height) features.height = geometry.height;
-    features.menuBar = webkit_window_properties_get_menubar_visible(properties);
+    // A feature text that does not ask for a menu bar gives the window none; the engine
+    // reports one unless the text says no.
+    features.menuBar = given.anyFeatures ? given.menuBar.value_or(false)
+                                         : webkit_window_properties_get_menubar_visible(properties);
     features.toolBar = webkit_window_properties_get_toolbar_visible(properties);
     features.statusBar = webkit_window_properties_get_statusbar_visible(properties);
     features.resizable = webkit_window_properties_get_resizable(properties);

@@ -26,11 +26,17 @@ GivenGeometry GeometryGivenIn(std::string_view features) {
         std::string name = Lower(features.substr(start, i - start));
         while (i < features.size() && (features[i] == ' ' || features[i] == '\t')) ++i;
         bool hasValue = i < features.size() && features[i] == '=';
+        std::string value;
         if (hasValue) {
             ++i;
             while (i < features.size() && (features[i] == ' ' || features[i] == '\t')) ++i;
+            std::size_t valueStart = i;
             while (i < features.size() && !IsSeparator(features[i])) ++i;
+            value = Lower(features.substr(valueStart, i - valueStart));
         }
+        if (!name.empty()) given.anyFeatures = true;
+        // A bar named alone, or with yes, 1 or true, is asked for; any other value is not.
+        if (name == "menubar") given.menuBar = !hasValue || value == "yes" || value == "1" || value == "true";
         // A size or position without a value is no size or position.
         if (!hasValue) continue;
         if (name == "left" || name == "screenx") given.left = true;

@@ -3,12 +3,16 @@
 // way, filling what was not given from the window as it is.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace platform::desktop {
 
 struct GivenGeometry {
     bool left = false, top = false, width = false, height = false;
+    // A feature text was given at all; and what it said of a menu bar, if anything.
+    bool anyFeatures = false;
+    std::optional<bool> menuBar;
     friend bool operator==(const GivenGeometry&, const GivenGeometry&) = default;
 };
 

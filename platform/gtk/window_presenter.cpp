@@ -1,10 +1,16 @@
 #include "window_presenter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "backend/backend.h"
 #include "crt/crt.h"
 #include "toggle_button_widgets.h"
+#include "window_icons.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 namespace platform::desktop {
 namespace {
@@ -14,8 +20,74 @@ namespace {
 constexpr gint64 kPlacementGraceMicroseconds = 700 * 1000;
 
 bool IsTopLevel(HWND window) { return window->parent == nullptr; }
+
+// A band container is as high as the program makes it (27 pixels for an address bar),
+// but the theme's combo box and entry ask for more. What stuck out below the band lay
+// over the web view under it, and while that overlap was being redrawn the view missed
+// the repaint of its first page: the page area stayed grey until something covered it.
+// The band's controls are made compact enough to fit, so nothing of the band lies over
+// its neighbours.
+GtkWidget* MakeBandContainer(GtkWidget* bandBox) {
+    static bool styled = false;
+    if (GdkScreen* screen = gdk_screen_get_default(); screen && !styled) {
+        styled = true;
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(provider,
+                                        ".pelmarin-band entry, .pelmarin-band button { min-height: 0;"
+                                        " margin-top: 0; margin-bottom: 0; padding-top: 1px; padding-bottom: 1px; }",
+                                        -1, nullptr);
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);
+    }
+    gtk_style_context_add_class(gtk_widget_get_style_context(bandBox), "pelmarin-band");
+    return bandBox;
+}
+
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+// Whether a window manager runs that keeps windows in a full-screen state of its own
+// (covering its panels and docks). A bare X server has none: there a window covers the
+// monitor only by its own place and size.
+bool DesktopKeepsFullScreen(GtkWidget* widget) {
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gtk_widget_get_display(widget);
+    if (GDK_IS_X11_DISPLAY(display))
+        return gdk_x11_screen_supports_net_wm_hint(gdk_display_get_default_screen(display),
+                                                   gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN"));
+#endif
+    (void)widget;
+    return true;
+}
+
+// What a window without caption and sizing frame that covers its whole monitor is: the
+// program's full-screen view.
+bool CoversMonitor(const WindowObject& window, const RECT& monitor) {
+    if (window.style & (WS_CAPTION | WS_THICKFRAME)) return false;
+    if (Width(monitor) <= 0 || Height(monitor) <= 0) return false;
+    const RECT& r = window.rect;
+    return r.left <= monitor.left && r.top <= monitor.top && r.right >= monitor.right && r.bottom >= monitor.bottom;
+}
+
+// A window asked to be larger than the work area, or to lie (partly) off it, is kept on
+// it, as window managers keep the windows they place.
+RECT KeptOnWorkArea(RECT r, const GdkRectangle& area) {
+    if (area.width <= 0 || area.height <= 0) return r;
+    LONG width = std::min<LONG>(Width(r), area.width), height = std::min<LONG>(Height(r), area.height);
+    LONG left = std::clamp<LONG>(r.left, area.x, area.x + area.width - width);
+    LONG top = std::clamp<LONG>(r.top, area.y, area.y + area.height - height);
+    return RECT{left, top, left + width, top + height};
+}
+
+GdkWMFunction FunctionsOf(DWORD style) {
+    unsigned functions = GDK_FUNC_MOVE;
+    if (style & WS_THICKFRAME) functions |= GDK_FUNC_RESIZE;
+    if (style & WS_MINIMIZEBOX) functions |= GDK_FUNC_MINIMIZE;
+    if ((style & WS_MAXIMIZEBOX) && (style & WS_THICKFRAME)) functions |= GDK_FUNC_MAXIMIZE;
+    if (style & WS_SYSMENU) functions |= GDK_FUNC_CLOSE;
+    return static_cast<GdkWMFunction>(functions);
+}
 
 }  // namespace
 
@@ -44,16 +116,26 @@ NativeWindow& WindowPresenter::Ensure(HWND window) {
     ApplyMenu(native);
     ApplyEnabled(native);
     ShowCheckState(native.widget.get(), window);
-    ApplyGeometry(native);
-    ApplyVisibility(native);
+    if (IsTopLevel(window)) {
+        ApplyIcon(native);
+        SyncTopLevel(native);
+    } else {
+        ApplyGeometry(native);
+        ApplyVisibility(native);
+    }
     if (IsTopLevel(window) && onTopLevelCreated) onTopLevelCreated(GTK_WINDOW(native.widget.get()));
     return native;
 }
 
 void WindowPresenter::BuildTopLevel(NativeWindow& native) {
     HWND window = native.hwnd;
+    UseProgramIconByDefault();
     native.widget = GObjectPtr<GtkWidget>::Retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     GtkWindow* gtkWindow = GTK_WINDOW(native.widget.get());
+    // An owned window without a minimise box is a dialog of its owner: the window manager
+    // keeps it above the owner and treats it as part of it.
+    if (window->owner && !(window->style & WS_MINIMIZEBOX))
+        gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
     native.content = GObjectPtr<GtkWidget>::Retain(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
     // A GtkLayout, unlike a GtkFixed, asks no minimum size for its children, so the
     // window can be made smaller than the controls it holds, as on Windows.
@@ -83,7 +165,7 @@ void WindowPresenter::BuildChild(NativeWindow& native) {
         break;
     case WindowClass::ReBar:
         native.bandBox = GObjectPtr<GtkWidget>::Retain(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6));
-        widget = native.bandBox.get();
+        widget = MakeBandContainer(native.bandBox.get());
         break;
     case WindowClass::ComboBoxEx: {
         widget = gtk_combo_box_text_new_with_entry();
@@ -134,15 +216,10 @@ void WindowPresenter::ApplyGeometry(NativeWindow& native) {
     HWND window = native.hwnd;
     const RECT& r = window->rect;
     if (IsTopLevel(window)) {
-        GtkWindow* gtkWindow = GTK_WINDOW(native.widget.get());
-        RECT frame = (window->style & WS_CAPTION) ? metrics_.frame() : RECT{};
-        native.pendingRect = r;
-        native.pendingUntil = g_get_monotonic_time() + kPlacementGraceMicroseconds;
-        if (!native.pendingTimer)
-            native.pendingTimer = g_timeout_add(kPlacementGraceMicroseconds / 1000 + 50, OnPendingExpired, window);
-        gtk_window_move(gtkWindow, r.left, r.top);
-        gtk_window_resize(gtkWindow, std::max<LONG>(1, Width(r) - frame.left - frame.right),
-                          std::max<LONG>(1, Height(r) - frame.top - frame.bottom));
+        // From now on what the desktop shows is no news to the program until it has the
+        // new place.
+        ExpectGeometry(native, window->rect);
+        ScheduleSync(native);
         return;
     }
     if (!native.ownsWidget || native.inBand) return;
@@ -157,7 +234,7 @@ void WindowPresenter::ApplyGeometry(NativeWindow& native) {
 void WindowPresenter::ApplyStyle(NativeWindow& native) {
     HWND window = native.hwnd;
     if (IsTopLevel(window)) {
-        gtk_window_set_decorated(GTK_WINDOW(native.widget.get()), (window->style & WS_CAPTION) != 0);
+        ScheduleSync(native);
     } else if (window->cls == WindowClass::Edit && native.ownsWidget) {
         gtk_entry_set_visibility(GTK_ENTRY(native.widget.get()), (window->style & ES_PASSWORD) == 0);
     }
@@ -166,6 +243,10 @@ void WindowPresenter::ApplyStyle(NativeWindow& native) {
 void WindowPresenter::ApplyVisibility(NativeWindow& native) {
     HWND window = native.hwnd;
     if (!native.ownsWidget) return;
+    if (IsTopLevel(window) && !native.syncing) {
+        ScheduleSync(native);
+        return;
+    }
     bool visible = (window->style & WS_VISIBLE) != 0;
     GtkWidget* widget = native.widget.get();
     if (visible == static_cast<bool>(gtk_widget_get_visible(widget))) return;
@@ -256,6 +337,103 @@ void WindowPresenter::ApplyEnabled(NativeWindow& native) {
     gtk_widget_set_sensitive(target, enabled);
 }
 
+void WindowPresenter::ScheduleSync(NativeWindow& native) {
+    if (!native.syncSource) native.syncSource = g_idle_add_full(G_PRIORITY_HIGH_IDLE, OnSyncDue, native.hwnd, nullptr);
+}
+
+gboolean WindowPresenter::OnSyncDue(gpointer data) {
+    // The source goes with the window's native data, so the window is still there.
+    NativeWindow* native = NativeOf(static_cast<HWND>(data));
+    if (!native) return G_SOURCE_REMOVE;
+    native->syncSource = 0;
+    if (instance_) {
+        Quiet quiet(*instance_);
+        instance_->SyncTopLevel(*native);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void WindowPresenter::SyncTopLevel(NativeWindow& native) {
+    if (native.syncSource) {
+        g_source_remove(native.syncSource);
+        native.syncSource = 0;
+    }
+    HWND window = native.hwnd;
+    GtkWidget* widget = native.widget.get();
+    GtkWindow* gtkWindow = GTK_WINDOW(widget);
+    RECT monitor = MonitorRect(window);
+    if (CoversMonitor(*window, monitor) && DesktopKeepsFullScreen(widget)) {
+        // The window manager's full-screen state covers panels and docks, and it knows to
+        // give the window back its frame and place afterwards. The frame is left as it was.
+        if (!native.fullScreen) {
+            GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+            native.maximizedBeforeFullScreen =
+                gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+            native.fullScreen = true;
+            gtk_window_fullscreen(gtkWindow);
+        }
+        ExpectGeometry(native, window->rect);
+    } else {
+        bool leaving = std::exchange(native.fullScreen, false);
+        if (leaving) gtk_window_unfullscreen(gtkWindow);
+        DWORD style = window->style;
+        gtk_window_set_decorated(gtkWindow, (style & WS_CAPTION) != 0);
+        gtk_window_set_resizable(gtkWindow, (style & WS_THICKFRAME) != 0);
+        if (GdkWindow* gdkWindow = gtk_widget_get_window(widget)) gdk_window_set_functions(gdkWindow, FunctionsOf(style));
+        // A window that was maximised comes back maximised by the window manager's hand;
+        // any other is put back where the program asks.
+        if (leaving && native.maximizedBeforeFullScreen) ExpectGeometry(native, window->rect);
+        else PlaceTopLevel(native, !CoversMonitor(*window, monitor));
+    }
+    native.syncing = true;
+    ApplyVisibility(native);
+    native.syncing = false;
+}
+
+void WindowPresenter::ExpectGeometry(NativeWindow& native, const RECT& rect) {
+    native.pendingRect = rect;
+    native.pendingUntil = g_get_monotonic_time() + kPlacementGraceMicroseconds;
+    if (!native.pendingTimer)
+        native.pendingTimer = g_timeout_add(kPlacementGraceMicroseconds / 1000 + 50, OnPendingExpired, native.hwnd);
+}
+
+void WindowPresenter::PlaceTopLevel(NativeWindow& native, bool keepOnWorkArea) {
+    HWND window = native.hwnd;
+    RECT r = window->rect;
+    if (keepOnWorkArea) {
+        GdkDisplay* display = gtk_widget_get_display(native.widget.get());
+        if (GdkMonitor* monitor =
+                gdk_display_get_monitor_at_point(display, r.left + Width(r) / 2, r.top + Height(r) / 2)) {
+            GdkRectangle area{};
+            gdk_monitor_get_workarea(monitor, &area);
+            r = KeptOnWorkArea(r, area);
+        }
+    }
+    GtkWindow* gtkWindow = GTK_WINDOW(native.widget.get());
+    RECT frame = (window->style & WS_CAPTION) ? metrics_.frame() : RECT{};
+    // A maximised window keeps its place and size for the window manager: a place the
+    // program gives it is its own, no longer maximised.
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(native.widget.get());
+        gdkWindow && (gdk_window_get_state(gdkWindow) & GDK_WINDOW_STATE_MAXIMIZED) && ActualRect(native.widget.get()) != r)
+        gtk_window_unmaximize(gtkWindow);
+    ExpectGeometry(native, r);
+    gtk_window_move(gtkWindow, r.left, r.top);
+    int width = std::max<LONG>(1, Width(r) - frame.left - frame.right);
+    int height = std::max<LONG>(1, Height(r) - frame.top - frame.bottom);
+    // A window the user cannot resize takes the size it asks for, not the one it is given.
+    if (window->style & WS_THICKFRAME) gtk_widget_set_size_request(native.widget.get(), -1, -1);
+    else gtk_widget_set_size_request(native.widget.get(), width, height);
+    gtk_window_resize(gtkWindow, width, height);
+}
+
+void WindowPresenter::ApplyIcon(NativeWindow& native) {
+    HWND window = native.hwnd;
+    if (!IsTopLevel(window)) return;
+    // Without an icon of its own the window shows the program's (the default list).
+    gtk_window_set_icon_list(GTK_WINDOW(native.widget.get()), IconImages(window->bigIcon ? window->bigIcon
+                                                                                            : window->smallIcon));
+}
+
 void WindowPresenter::Created(HWND window) { Ensure(window); }
 
 void WindowPresenter::Changed(HWND window, unsigned changes) {
@@ -269,6 +447,7 @@ void WindowPresenter::Changed(HWND window, unsigned changes) {
     if (changes & kChangeEnabled) ApplyEnabled(native);
     if (changes & kChangeCheck) ShowCheckState(native.widget.get(), window);
     if (changes & kChangeText) ApplyText(native);
+    if (changes & kChangeIcon) ApplyIcon(native);
     if (changes & kChangeItems) ApplyItems(native);
     if (changes & kChangeBands) ApplyBands(native);
     if (changes & kChangeGeometry) ApplyGeometry(native);
@@ -360,23 +539,17 @@ void WindowPresenter::ApplyCursor(GtkWidget* topLevel) {
     gdk_window_set_cursor(gdkWindow, waiting_ ? waitCursor_.get() : nullptr);
 }
 
-RECT WindowPresenter::ActualRect(GtkWidget* topLevel) {
-    GdkWindow* gdkWindow = gtk_widget_get_window(topLevel);
-    GdkRectangle outer{};
-    gdk_window_get_frame_extents(gdkWindow, &outer);
-    return RECT{outer.x, outer.y, outer.x + outer.width, outer.y + outer.height};
-}
+RECT WindowPresenter::ActualRect(GtkWidget* topLevel) { return FrameMetrics::OuterRect(gtk_widget_get_window(topLevel)); }
 
 void WindowPresenter::ReportGeometry(NativeWindow& native) {
     GtkWidget* widget = native.widget.get();
     if (!gtk_widget_get_realized(widget) || !gtk_widget_get_mapped(widget)) return;
+    if (native.syncSource) return;  // the program's own changes are still to be shown
     RECT actual = ActualRect(widget);
     if (native.pendingRect) {
-        if (actual == *native.pendingRect) {
-            native.pendingRect.reset();
-            return;
-        }
-        if (g_get_monotonic_time() < native.pendingUntil) return;
+        // What the desktop gave may differ from what the program asked (kept on the work
+        // area): either way the program learns the window's real place below.
+        if (actual != *native.pendingRect && g_get_monotonic_time() < native.pendingUntil) return;
         native.pendingRect.reset();
     }
     if (actual != native.hwnd->rect) input::Moved(native.hwnd, actual);
@@ -410,7 +583,16 @@ gboolean WindowPresenter::OnConfigure(GtkWidget* widget, GdkEvent*, gpointer dat
     HWND window = WindowOfWidget(widget);
     NativeWindow* native = NativeOf(window);
     if (!native) return FALSE;
+    RECT frameBefore = self->metrics_.frame();
     if (window->style & WS_CAPTION) self->metrics_.MeasureFrame(gtk_widget_get_window(widget));
+    if (self->metrics_.frame() != frameBefore) {
+        // Every captioned window's client area changed with the frame: their layouts follow.
+        std::vector<HWND> framed;
+        for (HWND top : self->topLevels_)
+            if (top->style & WS_CAPTION) framed.push_back(top);
+        for (HWND top : framed) input::FrameChanged(top);
+        if (!NativeOf(window)) return FALSE;
+    }
     self->ReportGeometry(*native);
     return FALSE;
 }
@@ -436,6 +618,8 @@ void WindowPresenter::OnActiveChanged(GObject* object, GParamSpec*, gpointer dat
 
 void WindowPresenter::OnRealize(GtkWidget* widget, gpointer data) {
     static_cast<WindowPresenter*>(data)->ApplyCursor(widget);
+    if (HWND window = WindowOfWidget(widget))
+        gdk_window_set_functions(gtk_widget_get_window(widget), FunctionsOf(window->style));
 }
 
 void WindowPresenter::OnEntryChanged(GtkEditable* entry, gpointer data) {

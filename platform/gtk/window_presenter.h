@@ -60,6 +60,13 @@ private:
     void BuildChild(NativeWindow& native);
     void PlaceChild(NativeWindow& native);
     void ApplyGeometry(NativeWindow& native);
+    // A top-level window's frame, full-screen state, place and visibility, from the
+    // window's state once the program's changes are all made.
+    void ScheduleSync(NativeWindow& native);
+    void SyncTopLevel(NativeWindow& native);
+    void PlaceTopLevel(NativeWindow& native, bool keepOnWorkArea);
+    void ExpectGeometry(NativeWindow& native, const RECT& rect);
+    void ApplyIcon(NativeWindow& native);
     void ApplyStyle(NativeWindow& native);
     void ApplyVisibility(NativeWindow& native);
     void ApplyText(NativeWindow& native);
@@ -80,6 +87,7 @@ private:
     static void OnComboChanged(GtkComboBox* combo, gpointer self);
     static void OnButtonClicked(GtkButton* button, gpointer self);
     static gboolean OnPendingExpired(gpointer window);
+    static gboolean OnSyncDue(gpointer window);
     static WindowPresenter* instance_;
 
     FrameMetrics metrics_;

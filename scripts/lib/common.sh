@@ -10,6 +10,7 @@ PELMARIN_PACKAGES=(
   python3 python3-pyatspi python3-gi python3-cryptography at-spi2-core dbus dbus-x11
   libglib2.0-bin gsettings-desktop-schemas
   adwaita-icon-theme xdg-utils
+  mutter xwayland
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream debootstrap
 )

@@ -43,6 +43,8 @@ def main():
     parser.add_argument("--program", required=True, help="the built Pelmarin executable")
     parser.add_argument("--fixtures", default=None, help="folder of the fixture modules")
     parser.add_argument("--output", default=None, help="folder for evidence of failed tests")
+    parser.add_argument("--window-manager", choices=("none", "mutter"), default="none",
+                        help="run the tests under this window manager on their display")
     parser.add_argument("tests", nargs="+", help="test module, class or method names")
     options = parser.parse_args()
 
@@ -54,6 +56,7 @@ def main():
     Settings.program = str(Path(options.program).resolve())
     Settings.fixtures = options.fixtures and str(Path(options.fixtures).resolve())
     Settings.output = options.output and str(Path(options.output).resolve())
+    Settings.window_manager = None if options.window_manager == "none" else options.window_manager
 
     suite = unittest.defaultTestLoader.loadTestsFromNames(options.tests)
     result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)

@@ -179,16 +179,31 @@ TEST(GtkWebAddress, TypedTextBecomesAnAddressTheEngineLoads) {
 TEST(GtkWindowOpenFeatures, OnlyTheGeometryNamedWithAValueCountsAsGiven) {
     const std::pair<const char*, GivenGeometry> cases[] = {
         {"", {}},
-        {"left=100,top=50,width=400,height=300", {true, true, true, true}},
-        {"width=400, height=300", {false, false, true, true}},
-        {"screenX=5;screenY=6", {true, true, false, false}},
-        {"innerWidth = 640 innerHeight=480", {false, false, true, true}},
-        {"LEFT=1,Top=2", {true, true, false, false}},
-        {"menubar=no,toolbar=no,resizable", {}},
-        {"width,height", {}},
-        {"leftish=1,widths=2", {}},
+        {"left=100,top=50,width=400,height=300", {true, true, true, true, true, {}}},
+        {"width=400, height=300", {false, false, true, true, true, {}}},
+        {"screenX=5;screenY=6", {true, true, false, false, true, {}}},
+        {"innerWidth = 640 innerHeight=480", {false, false, true, true, true, {}}},
+        {"LEFT=1,Top=2", {true, true, false, false, true, {}}},
+        {"menubar=no,toolbar=no,resizable", {false, false, false, false, true, false}},
+        {"width,height", {false, false, false, false, true, {}}},
+        {"leftish=1,widths=2", {false, false, false, false, true, {}}},
     };
     for (const auto& [features, given] : cases) EXPECT_EQ(GeometryGivenIn(features), given) << features;
+}
+
+// A feature text that names no menu bar asks for none; one named alone or with a true
+// value is asked for.
+TEST(GtkWindowOpenFeatures, MenuBarIsAskedForOnlyByName) {
+    const std::pair<const char*, std::optional<bool>> cases[] = {
+        {"left=1,width=400", std::nullopt}, {"menubar", true},       {"MenuBar=YES", true},
+        {"menubar=1,width=5", true},        {"menubar=no", false},   {"menubar=0", false},
+        {"menubar=maybe", false},           {"menubars=yes", std::nullopt},
+    };
+    for (const auto& [features, menuBar] : cases) {
+        GivenGeometry given = GeometryGivenIn(features);
+        EXPECT_TRUE(given.anyFeatures) << features;
+        EXPECT_EQ(given.menuBar, menuBar) << features;
+    }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(GtkWindowTest, MenuBarIsTheWholeNonClientAreaOnABareServer) {
 }
 
 TEST_F(GtkWindowTest, ProgramPlacementIsNotEchoedWhileTheUsersMoveIsReported) {
-    HWND window = MakeTopLevel(RECT{100, 100, 500, 400});
+    // A sizing frame: the user may resize this window.
+    HWND window = MakeTopLevel(RECT{100, 100, 500, 400}, WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE);
     KeyRecorder recorder;
     recorder.Attach(window);
     ASSERT_TRUE(WaitUntil([&] { return ScreenRect(window) == RECT{100, 100, 500, 400}; }));

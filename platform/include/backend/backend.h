@@ -83,6 +83,9 @@ bool Key(HWND target, UINT message, int virtualKey, bool repeat);
 void MenuCommand(HWND window, UINT id);
 void CloseRequested(HWND window);                      // the caption's close button
 void Moved(HWND window, const RECT& rect);             // the user moved or resized the window
+// The desktop's frame around top-level windows changed size (a window manager came, or
+// its frame was measured only now): the window's client area is no longer what it was.
+void FrameChanged(HWND window);
 void FocusChanged(HWND window);                        // the user moved the focus
 void TextChanged(HWND window, const std::u16string& text);  // the user typed into an edit field
 void ItemChosen(HWND comboBox, int index);             // chosen from a combo box's list

@@ -14,6 +14,7 @@ from .page_server import PageServer
 from .program import RunningProgram
 from .sandbox import Sandbox
 from .virtual_display import VirtualDisplay
+from .window_manager import Mutter
 from .x11 import X11
 
 PAGES = Path(__file__).resolve().parent.parent / "pages"
@@ -24,6 +25,7 @@ class Settings:
     program = None       # path of the built Pelmarin executable
     fixtures = None      # folder of the fixture modules built for these tests
     output = None        # folder for evidence of failed tests
+    window_manager = None  # "mutter" to run every test under that window manager
 
 
 def _keeping_evidence(test_method):
@@ -57,6 +59,7 @@ class EndToEndTest(unittest.TestCase):
         self.work = Path(tempfile.mkdtemp(prefix="pelmarin-e2e-"))
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self._programs = []
+        self.program_environment = None  # a function that adapts the program's environment
         self._evidence_count = 0
         self.sandbox = Sandbox(self.work / "sandbox")
         self.sandbox.register_flash()
@@ -66,6 +69,11 @@ class EndToEndTest(unittest.TestCase):
         self.addCleanup(self.server.stop)
         self.desktop = FakeDesktop(self.sandbox.bin_dir, self.work / "xdg-open-calls.jsonl")
         self.x11 = X11(self.sandbox.environment(self.display.name))
+        self.window_manager = None
+        if Settings.window_manager == "mutter":
+            self.window_manager = Mutter(self.sandbox.environment(self.display.name), self.work / "mutter.log").start()
+            self.addCleanup(self.window_manager.stop)
+            self.x11.framed = True
         # Runs first among the clean-ups (they run last-in first-out), so the display
         # and the server are still there while the program is ended.
         self.addCleanup(self._stop_programs)
@@ -79,8 +87,10 @@ class EndToEndTest(unittest.TestCase):
     def start_pelmarin(self, *arguments, executable=None, sandbox=None):
         sandbox = sandbox or self.sandbox
         index = len(self._programs) + 1
-        program = RunningProgram(executable or Settings.program, arguments,
-                                 sandbox.environment(self.display.name),
+        env = sandbox.environment(self.display.name)
+        if self.program_environment:
+            env = self.program_environment(env)
+        program = RunningProgram(executable or Settings.program, arguments, env,
                                  self.work / f"pelmarin-{index}.stderr", self.x11)
         self._programs.append(program)
         return program

@@ -116,6 +116,11 @@ class MainWindow:
         self._x11.focus(self.window_id)
         self._x11.click(x + width // 2, y + height // 2)
 
+    def click_at(self, x, y):
+        """A real mouse click at a point of the screen, the window focused first."""
+        self._x11.focus(self.window_id)
+        self._x11.click(x, y)
+
     def click_in_page(self):
         """A click in the middle of the page area, where the test pages put their targets."""
         self.click(self.document())

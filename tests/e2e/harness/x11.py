@@ -25,6 +25,8 @@ class X11:
     def __init__(self, env):
         self._env = env
         self._root = None
+        # Under a window manager each top-level window sits in the frame it drew.
+        self.framed = False
 
     def _run(self, *command, check=True):
         return subprocess.run(command, env=self._env, check=check, capture_output=True,
@@ -32,7 +34,8 @@ class X11:
 
     def visible_windows(self, pid, name_pattern=None):
         """Ids of the mapped toplevel windows that belong to process pid."""
-        command = ["xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--pid", str(pid)]
+        depth = "2" if self.framed else "1"
+        command = ["xdotool", "search", "--maxdepth", depth, "--onlyvisible", "--pid", str(pid)]
         if name_pattern is not None:
             command += ["--name", name_pattern]
         else:
@@ -73,6 +76,10 @@ class X11:
         return "Map State: IsViewable" in out
 
     def focus(self, window_id):
+        if self.framed:
+            # A window manager decides which window is active: ask it, as a click on the
+            # window would.
+            self._run("xdotool", "windowactivate", "--sync", str(window_id))
         self._run("xdotool", "windowfocus", "--sync", str(window_id))
 
     def key(self, window_id, *keys):
@@ -88,6 +95,25 @@ class X11:
         # No --sync: it waits for a motion event that never comes when the pointer is
         # already there. The server handles the move before the click in any case.
         self._run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+    def pixels(self, rect, window_id=None):
+        """The pixels inside rect (screen coordinates) as (width, height, bytes of RGB
+        triples): what the screen shows, or, given a window, what that window shows there
+        (under a compositing window manager the window's own picture, whatever is above it)."""
+        origin = self.geometry(window_id) if window_id else Rect(0, 0, 0, 0)
+        crop = f"{rect.width}x{rect.height}+{rect.x - origin.x}+{rect.y - origin.y}"
+        target = str(window_id) if window_id else "root"
+        out = subprocess.run(["import", "-window", target, "-crop", crop, "-depth", "8", "ppm:-"], env=self._env,
+                             check=True, capture_output=True, timeout=30).stdout
+        magic, size, maxval, data = out.split(b"\n", 3)
+        width, height = (int(n) for n in size.split())
+        if magic != b"P6" or maxval != b"255" or len(data) < width * height * 3:
+            raise RuntimeError("unexpected screenshot format")
+        return width, height, data
+
+    def property(self, window_id, name):
+        """What xprop says of a window property (its text after '=' or ':')."""
+        return self._run("xprop", "-id", str(window_id), name, check=False).stdout
 
     def screenshot(self, path):
         self._run("import", "-window", "root", str(path), check=False)
