@@ -1,7 +1,9 @@
 // Dump bench: how long the main window takes from the start of a navigation to the end of
 // its DocumentComplete handling (console registration and, with logging on, the document
 // dump) for pages of 10 KB, 1 MB and 5 MB of body HTML with 200 script elements, with
-// logging off and on; then the log writer's rate in lines per second, flushing each line.
+// logging off and on, and the processor time the program's thread spends in that handling,
+// which depends little on how loaded the machine is; then the log writer's rate in lines per
+// second, flushing each line.
 // Runs the real main window on the desktop engine. Not a test: it prints figures.
 //
 //   dump_bench <page folder> [runs per case (default 5)]
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "afx/app.h"
 #include "crt/crt.h"
 #include "diagnostics/log_writer.h"
@@ -27,6 +31,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time (user and system) of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 struct PageCase {
     const char* name;
@@ -55,15 +67,18 @@ public:
     TimedMainWindow() : CCorvaleDlg(false) {}
     void OnTimedDocumentComplete(IDispatch* disp, VARIANT* url) {
         const Clock::time_point start = Clock::now();
+        const double startCpu = ThreadCpuMs();
         CCorvaleDlg::OnDocumentComplete(disp, url);
         handlerMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        handlerCpuMs = ThreadCpuMs() - startCpu;
         CComPtr<IUnknown> frame, browser;
         if (disp) disp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&frame));
         if (m_pBrowserApp) m_pBrowserApp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&browser));
         if (frame.get() == browser.get() && onTopLevelComplete) onTopLevelComplete();
     }
     std::function<void()> onTopLevelComplete;
-    double handlerMs = 0;  // of the last DocumentComplete
+    double handlerMs = 0;     // of the last DocumentComplete
+    double handlerCpuMs = 0;  // the processor time of this thread in it
 };
 
 const AFX_EVENTSINKMAP* TimedMainWindow::GetThisEventSinkMap() {
@@ -86,7 +101,7 @@ class Bench {
 public:
     Bench(TimedMainWindow& window, std::u16string startUrl, std::vector<PageCase> cases, int runs)
         : window_(window), cases_(std::move(cases)), runs_(runs), times_(cases_.size()),
-          handlerTimes_(cases_.size()), startUrl_(std::move(startUrl)) {
+          handlerTimes_(cases_.size()), handlerCpu_(cases_.size()), startUrl_(std::move(startUrl)) {
         window_.onTopLevelComplete = [this] { Completed(); };
     }
 
@@ -99,6 +114,10 @@ public:
             std::printf("%-6s %10.1f ms (%7.1f ms) %10.1f ms (%7.1f ms) %8.2f\n", cases_[c].name, off,
                         Median(handlerTimes_[c][0]), on, Median(handlerTimes_[c][1]), off > 0 ? on / off : 0.0);
         }
+        std::printf("Processor time of the program's thread in the DocumentComplete handling (median):\n");
+        for (std::size_t c = 0; c < cases_.size(); ++c)
+            std::printf("%-6s %10.1f ms %21.1f ms\n", cases_[c].name, Median(handlerCpu_[c][0]),
+                        Median(handlerCpu_[c][1]));
         std::printf("all runs, ms (off | on):\n");
         for (std::size_t c = 0; c < cases_.size(); ++c) {
             std::printf("  %-6s", cases_[c].name);
@@ -151,6 +170,7 @@ private:
             measuring_ = false;
             times_[current_ / 2][current_ % 2].push_back(ms);
             handlerTimes_[current_ / 2][current_ % 2].push_back(window_.handlerMs);
+            handlerCpu_[current_ / 2][current_ % 2].push_back(window_.handlerCpuMs);
             ++step_;
             backToStart_ = true;
         }
@@ -162,6 +182,7 @@ private:
     int runs_;
     std::vector<std::array<std::vector<double>, 2>> times_;  // per case: logging off, on
     std::vector<std::array<std::vector<double>, 2>> handlerTimes_;  // the DocumentComplete handling alone
+    std::vector<std::array<std::vector<double>, 2>> handlerCpu_;    // its processor time
     std::size_t step_ = 0, current_ = 0;
     bool measuring_ = false, backToStart_ = false;
     Clock::time_point started_;

@@ -149,7 +149,11 @@ template <typename Ch>
 std::basic_string<Ch> FromWideArgument(const char16_t* text, int precision) {
     if (text == nullptr) text = u"(null)";
     std::size_t n = 0;
-    while (text[n] != u'\0' && (precision < 0 || n < static_cast<std::size_t>(precision))) ++n;
+    if (precision < 0) {
+        n = std::char_traits<char16_t>::length(text);  // the whole text: a dumped body is megabytes
+    } else {
+        while (n < static_cast<std::size_t>(precision) && text[n] != u'\0') ++n;
+    }
     if constexpr (sizeof(Ch) == 1) {
         return crt_narrow(std::u16string_view(text, n));
     } else {

@@ -2,17 +2,22 @@
 // each ill-formed piece becomes U+FFFD, as the Unicode standard recommends.
 #include "crt/crt.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+// Puts cp at out[at], one or two units, and moves at past them.
+void PutUtf16(std::u16string& out, std::size_t& at, char32_t cp) {
     if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
+        out[at++] = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        out[at++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+        out[at++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
 }
 
@@ -63,16 +68,32 @@ std::string ToUtf8(std::u16string_view input) {
 }
 
 std::u16string FromUtf8(std::string_view input) {
-    std::u16string out;
-    out.reserve(input.size());
+    // No byte gives more than one unit (four bytes give two), so the text is sized once and
+    // filled by index: pages of megabytes come through here, mostly ASCII.
+    std::u16string out(input.size(), u'\0');
+    std::size_t at = 0;
     std::size_t i = 0;
     while (i < input.size()) {
         const auto lead = static_cast<unsigned char>(input[i]);
-        if (lead < 0x80) {  // a run of ASCII, widened at once: pages' text is mostly that
-            std::size_t end = i + 1;
-            while (end < input.size() && static_cast<unsigned char>(input[end]) < 0x80) ++end;
-            out.append(input.begin() + static_cast<std::ptrdiff_t>(i), input.begin() + static_cast<std::ptrdiff_t>(end));
-            i = end;
+        if (lead < 0x80) {  // a run of ASCII, widened eight bytes at a time where it can
+            const auto* from = reinterpret_cast<const unsigned char*>(input.data());
+            char16_t* to = out.data();
+            const std::size_t end = input.size();
+            while (std::endian::native == std::endian::little && end - i >= 8) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, from + i, 8);
+                if (bytes & 0x8080808080808080u) break;
+                // Each byte of four becomes the low byte of a unit.
+                const auto widen = [](std::uint64_t four) {
+                    return (four & 0xFFu) | ((four & 0xFF00u) << 8) | ((four & 0xFF0000u) << 16) |
+                           ((four & 0xFF000000u) << 24);
+                };
+                const std::uint64_t units[2] = {widen(bytes & 0xFFFFFFFFu), widen(bytes >> 32)};
+                std::memcpy(to + at, units, 16);
+                at += 8;
+                i += 8;
+            }
+            while (i < end && from[i] < 0x80) to[at++] = from[i++];
             continue;
         }
         // Length of the sequence and the allowed range of its second byte, which rules out
@@ -94,7 +115,7 @@ std::u16string FromUtf8(std::string_view input) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
         } else {
-            AppendUtf16(out, kReplacement);
+            PutUtf16(out, at, kReplacement);
             ++i;
             continue;
         }
@@ -115,9 +136,11 @@ std::u16string FromUtf8(std::string_view input) {
             ++taken;
         }
         // An incomplete sequence is one replacement; the byte that broke it starts anew.
-        AppendUtf16(out, valid ? cp : kReplacement);
+        PutUtf16(out, at, valid ? cp : kReplacement);
         i += taken;
     }
+    out.resize(at);
+    if (at < out.capacity() / 2) out.shrink_to_fit();  // text of mostly three-byte characters
     return out;
 }
 

@@ -17,6 +17,36 @@ TEST(CrtText, NarrowKeepsTheFirst256CodePointsAndMarksTheRest) {
     EXPECT_EQ(crt_narrow(u"\U0001F600"), "??");  // each surrogate is its own unit
 }
 
+// Long texts go through eight units at a time: every position of an odd unit within and
+// around such a block must come out as it does alone.
+TEST(CrtText, NarrowAndWidenLongTextsWithOddUnitsAnywhere) {
+    const std::u16string base = u"0123456789abcdefghijklmnopqrstuv";  // 32 units, four blocks
+    const std::vector<std::pair<char16_t, char>> odd = {{u'\0', '?'}, {u'\u0100', '?'}, {u'\u00FF', '\xFF'},
+                                                        {u'\u0001', '\x01'}, {u'\u8000', '?'}};
+    for (const auto& [unit, narrowed] : odd) {
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            std::u16string wide = base;
+            wide[at] = unit;
+            std::string expected(base.begin(), base.end());
+            expected[at] = narrowed;
+            EXPECT_EQ(crt_narrow(wide), expected) << "unit " << static_cast<unsigned>(unit) << " at " << at;
+        }
+    }
+
+    const std::string ascii = "<p>The quick brown fox jumps over</p>\n";  // 37 bytes
+    const std::vector<std::pair<std::string, std::u16string>> pieces = {
+        {"\xC3\xA9", u"\u00E9"}, {"\xF0\x9F\x98\x80", u"\U0001F600"}, {"\x80", u"\uFFFD"}, {"\xE2\x82", u"\uFFFD"}};
+    for (const auto& [utf8, expected16] : pieces) {
+        for (std::size_t at = 0; at <= ascii.size(); ++at) {
+            const std::string text = ascii.substr(0, at) + utf8 + ascii.substr(at);
+            const std::u16string expected =
+                std::u16string(ascii.begin(), ascii.begin() + static_cast<std::ptrdiff_t>(at)) + expected16 +
+                std::u16string(ascii.begin() + static_cast<std::ptrdiff_t>(at), ascii.end());
+            EXPECT_EQ(text::FromUtf8(text), expected) << "piece of " << utf8.size() << " bytes at " << at;
+        }
+    }
+}
+
 TEST(CrtText, Comparisons) {
     EXPECT_EQ(wcslen(u""), 0u);
     EXPECT_EQ(wcslen(u"logs"), 4u);
