@@ -54,16 +54,6 @@ VARIANT BoolArg(bool value) {
     return v;
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 HRESULT PutBstr(BSTR* out, const std::u16string& text) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
@@ -285,7 +275,7 @@ IDispatch* BrowserControl::FrameDispatch(bool topLevel) {
 bool IsEngineInternalAddress(std::u16string_view url) {
     // about:blank and about:srcdoc are asked about as any about: page, which a host
     // knows as its own.
-    return StartsWithNoCase(url, u"data:") || StartsWithNoCase(url, u"blob:");
+    return text::StartsWithAsciiNoCase(url, u"data:") || text::StartsWithAsciiNoCase(url, u"blob:");
 }
 
 bool BrowserControl::OnBeforeNavigate(const std::u16string& url, bool topLevel) {

@@ -93,3 +93,13 @@ int wcscpy_s(char16_t* destination, std::size_t size, const char16_t* source) {
 void crt_exit(int status) {
     std::exit(status);
 }
+
+bool text::StartsWithAsciiNoCase(std::u16string_view text, std::u16string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+        char16_t c = text[i];
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (c != lowerPrefix[i]) return false;
+    }
+    return true;
+}

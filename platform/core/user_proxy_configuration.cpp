@@ -17,20 +17,10 @@ std::optional<std::u16string> Environment(const char* lowerName, const char* upp
     return text::FromUtf8(value);
 }
 
-bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char16_t c = text[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
 // An environment proxy ("http://user:secret@host:3128/") as a list entry's server part:
 // the user name and password and any path are left out; a SOCKS server keeps its scheme.
 std::u16string ServerPart(std::u16string_view value, bool* socks) {
-    *socks = StartsWithIgnoringCase(value, u"socks");
+    *socks = text::StartsWithAsciiNoCase(value, u"socks");
     if (std::size_t mark = value.find(u"://"); mark != std::u16string_view::npos) value.remove_prefix(mark + 3);
     if (std::size_t at = value.rfind(u'@'); at != std::u16string_view::npos) value.remove_prefix(at + 1);
     if (std::size_t slash = value.find(u'/'); slash != std::u16string_view::npos) value = value.substr(0, slash);

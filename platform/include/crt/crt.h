@@ -39,4 +39,7 @@ std::u16string FromUtf8(std::string_view text);  // invalid sequences become U+F
 // Appends one code point in UTF-8's form; surrogates too (three bytes), for callers that
 // must keep them.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Whether text starts with prefix, ASCII letters of text compared without case; prefix is
+// given in lower case (scheme names, proxy kinds).
+bool StartsWithAsciiNoCase(std::u16string_view text, std::u16string_view lowerPrefix);
 }  // namespace text
