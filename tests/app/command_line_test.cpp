@@ -19,8 +19,6 @@ struct Parsed {
     int urlExpected = 0;
     std::u16string baseFileName;  // what reached the framework's parser as a plain argument
     int baseUnknownSwitches = 0;  // switches that reached the framework's parser
-
-    friend bool operator==(const Parsed&, const Parsed&) = default;
 };
 
 std::string Quoted(const std::u16string& value) {
