@@ -175,9 +175,15 @@ class DesktopTest(EndToEndTest):
                 self.assertIn("_NET_WM_ACTION_" + action, actions)
         for width, height in ((700, 500), (1000, 700)):
             with self.subTest(size=f"{width}x{height}"):
-                self.x11._run("xdotool", "windowsize", str(window.window_id), str(width), str(height))
-                client = wait_until(lambda: (lambda g: (g.width, g.height) == (width, height) and g)(window.geometry()),
-                                    timeouts.WIDGET_CHANGE, f"the window at {width}x{height}")
+                # Asked again while it is not there: a window manager still settling the window
+                # (placing, maximising it on a busy machine) may pass over one request.
+                def resized():
+                    geometry = window.geometry()
+                    if (geometry.width, geometry.height) == (width, height):
+                        return geometry
+                    self.x11._run("xdotool", "windowsize", str(window.window_id), str(width), str(height))
+                    return None
+                client = wait_until(resized, timeouts.WIDGET_CHANGE, f"the window at {width}x{height}", interval=1.0)
                 page = wait_until(lambda: (lambda p: p.width == client.width and
                                            p.y + p.height == client.y + client.height and p)(self.page_rect(window.frame)),
                                   timeouts.WIDGET_CHANGE, f"the page filling the window (now {self.page_rect(window.frame)})")

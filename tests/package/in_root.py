@@ -240,10 +240,11 @@ def check_program_plays_movie(port):
 
 def check_fatal_message(damage):
     """A damaged or missing player: the program's fatal message and an orderly end."""
+    # The window of the program run before must be gone, or it would be taken for this one's.
+    wait_until(lambda: not windows_named("Pelmarin"), 30, "the earlier program's window gone")
     program = start_program("/URL", "about:blank")
     try:
-        wait_until(lambda: windows_named("FATAL ERROR") or windows_named("Pelmarin") or program.poll() is not None,
-                   60, "the fatal Flash message")
+        wait_until(lambda: windows_named("FATAL ERROR") or program.poll() is not None, 60, "the fatal Flash message")
         check(windows_named("FATAL ERROR") and not windows_named("Pelmarin"),
               f"{damage}: no fatal Flash message (program ended: {program.poll()})")
         # The user answers it: OK with the keyboard (no window manager runs, so the message is

@@ -112,6 +112,12 @@ purge_case "a registration of another module" "$someone_elses" "$someone_elses"
 rm -rf "$hives"
 
 # ---- The package in a fresh Debian 12.
+# The engine's sandbox gives each web process user namespaces; where this process may make
+# none (inside a chroot, which the kernel refuses them), no page can load in the root.
+if ! unshare --user true 2>/dev/null; then
+  say "No user namespaces can be made here (a chroot?): the engine's sandbox cannot start, the install in a fresh root is skipped"
+  exit 77
+fi
 cp -r "$build/demo-site" "$work/demo-site"
 cp "$source_dir/tools/swf/make_demo_movie.py" "$source_dir/tests/package/in_root.py" "$work/"
 source "$source_dir/tests/package/debian_root.sh"

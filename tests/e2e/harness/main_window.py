@@ -17,10 +17,12 @@ class MainWindow:
 
     @property
     def window_id(self):
-        """The X window of the frame: the program's largest visible window with its caption."""
-        ids = self._x11.visible_windows(self.process.pid, f"^{self.caption}$")
-        if not ids:
-            raise LookupError(f"no visible X window named {self.caption!r}")
+        """The X window of the frame: the program's largest visible window with its caption.
+
+        Waited for a moment: under a window manager the frame is briefly not viewable while a
+        dialog it owned goes away."""
+        ids = wait_until(lambda: self._x11.visible_windows(self.process.pid, f"^{self.caption}$"),
+                         timeouts.WIDGET_CHANGE, f"a visible X window named {self.caption!r}")
         return max(ids, key=lambda wid: (lambda r: r.width * r.height)(self._x11.geometry(wid)))
 
     def geometry(self):
