@@ -160,8 +160,8 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
         features.top = 200;
         features.width = 500;
         features.height = 400;
-        // The popup's new-window object outlives this harness: the main window closes with the
-        // popup's browser still holding it. A known leak, left to its own fix; not what this
+        // The popup's new-window object is never freed once the popup has closed (one reference
+        // stays with the popup's browser). A known leak, left to its own fix; not what this
         // test is about, so the sanitizer is told to ignore what this one call allocates.
         LeakCheckPause pause;
         popupEngine = static_cast<sim::Engine*>(harness.Engine().OpenWindow(u"http://127.0.0.1/popup.html", features));
