@@ -23,7 +23,7 @@ class FullScreenTest(EndToEndTest):
     def test_f11_switches_to_full_screen_and_back(self):
         _, window = self.open_page("keys.html")
         self.server.wait_for_beacon("keys-loaded")
-        windowed = window.geometry()
+        windowed = window.settled_geometry()
         self.assertNotEqual(windowed, self.monitor(), "the window starts covering the monitor")
         self.assert_windowed(window)
 

@@ -39,7 +39,7 @@ class GnomeWaylandTest(EndToEndTest):
         main = window.window_id
         self.assertIn('"Pelmarin", "Pelmarin"', self.x11.property(main, "WM_CLASS"))
 
-        before = window.geometry()
+        before = window.settled_geometry()
         window.press("F11")
         wait_until(lambda: "_NET_WM_STATE_FULLSCREEN" in self.x11.property(main, "_NET_WM_STATE"),
                    timeouts.WIDGET_CHANGE, "the full-screen state")

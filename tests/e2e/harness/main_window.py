@@ -28,6 +28,21 @@ class MainWindow:
     def geometry(self):
         return self._x11.geometry(self.window_id)
 
+    def settled_geometry(self, quiet=1.5, timeout=timeouts.WIDGET_CHANGE):
+        """The geometry once it has stayed the same for `quiet` seconds: under a window manager
+        the first placement is corrected once the frame is known, a moment after the window shows."""
+        import time
+        last, since = None, time.monotonic()
+
+        def settled():
+            nonlocal last, since
+            now = self.geometry()
+            if now != last:
+                last, since = now, time.monotonic()
+                return None
+            return now if time.monotonic() - since >= quiet else None
+        return wait_until(settled, timeout, "the window's geometry to settle", interval=0.25)
+
     def wait_for_geometry(self, expected, timeout=timeouts.WIDGET_CHANGE):
         return wait_until(lambda: self._running() and self.geometry() == expected, timeout,
                           f"window geometry {expected} (now {self._safe(self.geometry)})")
