@@ -163,7 +163,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
         // The popup's new-window object is never freed once the popup has closed (one reference
         // stays with the popup's browser). A known leak, left to its own fix; not what this
         // test is about, so the sanitizer is told to ignore what this one call allocates.
-        LeakCheckPause pause;
+        [[maybe_unused]] LeakCheckPause pause;
         popupEngine = static_cast<sim::Engine*>(harness.Engine().OpenWindow(u"http://127.0.0.1/popup.html", features));
     });
     harness.Then([&] {
