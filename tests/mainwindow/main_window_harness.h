@@ -16,6 +16,7 @@
 #include "diagnostics/log_writer.h"
 #include "mainwindow/corvale_dlg.h"
 #include "support/scoped_test_folder.h"
+#include "support/rect_text.h"
 #include "sim/desktop.h"
 #include "win32/api.h"
 
@@ -51,17 +52,7 @@ inline RECT RectInParentClient(HWND child) {
     return rect;
 }
 
-// Appended piece by piece: GCC 12 at -O3 misreads `"{" + temporary` as an overlapping copy
-// (-Wrestrict, GCC bug 105651).
-inline std::string Describe(const RECT& r) {
-    std::string out = "{";
-    for (const LONG side : {r.left, r.top, r.right, r.bottom}) {
-        if (out.size() > 1) out += ',';
-        out += std::to_string(side);
-    }
-    out += '}';
-    return out;
-}
+using testing_support::Describe;
 
 // The process's one application object. The settings object binds itself to the
 // application it first finds and keeps it for the process's life, as the program has a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/wnd.h"
+#include "support/rect_text.h"
 #include "sim/desktop.h"
 #include "win32/templates.h"
 #include "window_manager.h"
@@ -69,16 +70,6 @@ inline HMENU LoadTestMenu() {
     return LoadMenuW(nullptr, MAKEINTRESOURCEW(kTestMenu));
 }
 
-// Appended piece by piece: GCC 12 at -O3 misreads `"{" + temporary` as an overlapping copy
-// (-Wrestrict, GCC bug 105651).
-inline std::string Describe(const RECT& r) {
-    std::string out = "{";
-    for (const LONG side : {r.left, r.top, r.right, r.bottom}) {
-        if (out.size() > 1) out += ',';
-        out += std::to_string(side);
-    }
-    out += '}';
-    return out;
-}
+using testing_support::Describe;
 
 }  // namespace windows_test

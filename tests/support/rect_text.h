@@ -1,0 +1,22 @@
+// A rectangle as "{left,top,right,bottom}", for failure messages.
+#pragma once
+
+#include <string>
+
+#include "win32/api.h"
+
+namespace testing_support {
+
+// Appended piece by piece: GCC 12 at -O3 misreads `"{" + temporary` as an overlapping copy
+// (-Wrestrict, GCC bug 105651).
+inline std::string Describe(const RECT& r) {
+    std::string out = "{";
+    for (const LONG side : {r.left, r.top, r.right, r.bottom}) {
+        if (out.size() > 1) out += ',';
+        out += std::to_string(side);
+    }
+    out += '}';
+    return out;
+}
+
+}  // namespace testing_support
