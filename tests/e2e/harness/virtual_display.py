@@ -3,6 +3,8 @@ import os
 import select
 import subprocess
 
+from .processes import end_process
+
 
 class VirtualDisplay:
     def __init__(self, log_path, width=1280, height=1024, depth=24):
@@ -42,11 +44,5 @@ class VirtualDisplay:
         return self
 
     def stop(self):
-        if self._process and self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(5)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        end_process(self._process)
         self._process = None

@@ -5,6 +5,7 @@ import subprocess
 import time
 from pathlib import Path
 
+from .processes import end_process
 from .waiting import wait_until
 
 
@@ -30,13 +31,7 @@ class Mutter:
         return "window id" in out
 
     def stop(self):
-        if self._process and self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(5)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        end_process(self._process)
         self._process = None
 
 
@@ -85,4 +80,5 @@ class HeadlessGnomeSession:
         return env
 
     def stop(self):
-        Mutter.stop(self)
+        end_process(self._process)
+        self._process = None
