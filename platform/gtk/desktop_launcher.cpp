@@ -5,7 +5,7 @@
 #include "address_scheme.h"
 #include "crt/crt.h"
 #include "gobject_ptr.h"
-#include "paths.h"
+#include "layer/paths.h"
 
 namespace platform::desktop {
 

@@ -12,7 +12,7 @@
 
 #include "crt/crt.h"
 #include "desktop_launcher.h"
-#include "download_file_name.h"
+#include "layer/download_file_name.h"
 #include "gobject_ptr.h"
 
 namespace platform::desktop {

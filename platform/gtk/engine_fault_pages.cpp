@@ -3,7 +3,7 @@
 #include <string>
 
 #include "crt/crt.h"
-#include "engine_fault_page.h"
+#include "layer/engine_fault_page.h"
 #include "network_proxy.h"
 #include "resource_scheme.h"
 

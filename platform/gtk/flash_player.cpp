@@ -5,7 +5,7 @@
 #include "crt/crt.h"
 #include "gobject_ptr.h"
 #include "javascript_literal.h"
-#include "paths.h"
+#include "layer/paths.h"
 
 namespace platform::desktop {
 namespace {

@@ -3,7 +3,7 @@
 #include "backend/backend.h"
 #include "native_window.h"
 #include "virtual_keys.h"
-#include "window_manager.h"
+#include "layer/window_manager.h"
 
 namespace platform::desktop {
 namespace {

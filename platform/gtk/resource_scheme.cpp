@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "crt/crt.h"
-#include "resource_address.h"
+#include "layer/resource_address.h"
 
 namespace platform::desktop {
 namespace {

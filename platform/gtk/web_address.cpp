@@ -7,7 +7,7 @@
 #include "address_scheme.h"
 #include "crt/crt.h"
 #include "gobject_ptr.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "resource_scheme.h"
 
 namespace platform::desktop {

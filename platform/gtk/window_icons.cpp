@@ -3,7 +3,7 @@
 #include <map>
 
 #include "gobject_ptr.h"
-#include "resources_table.h"
+#include "layer/resources_table.h"
 #include "win32/constants.h"
 #include "win32/resource_registry.h"
 

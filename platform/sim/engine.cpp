@@ -2,7 +2,7 @@
 // in the same order, from the program's own loop.
 #include <algorithm>
 
-#include "engine_fault_page.h"
+#include "layer/engine_fault_page.h"
 #include "sim/desktop.h"
 
 namespace sim {

@@ -1,7 +1,7 @@
 // The program's own HTML resources as pages of the simulated engine, at their res: address.
 #include "crt/crt.h"
 #include "markup_parser.h"
-#include "resource_address.h"
+#include "layer/resource_address.h"
 #include "sim/desktop.h"
 
 namespace sim {

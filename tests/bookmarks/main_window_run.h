@@ -18,7 +18,7 @@
 #include "afx/app.h"
 #include "crt/crt.h"
 #include "mainwindow/corvale_dlg.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "settings/app_config.h"
 #include "support/scoped_test_folder.h"
 #include "sim/desktop.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bookmarks/main_window_run.h"
-#include "resource_address.h"
+#include "layer/resource_address.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "backend/engine.h"
 #include "diagnostics/console_log.h"
 #include "dump_main_window.h"
-#include "console_receiver_set.h"
+#include "engine/console_receiver_set.h"
 #include "mshtml/console.h"
 
 namespace {

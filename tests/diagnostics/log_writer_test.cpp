@@ -12,7 +12,7 @@
 #include "crt/crt.h"
 #include "diagnostics/log_folder.h"
 #include "diagnostics/log_writer.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"

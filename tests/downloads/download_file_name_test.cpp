@@ -4,7 +4,7 @@
 #include <string>
 
 #include "crt/crt.h"
-#include "download_file_name.h"
+#include "layer/download_file_name.h"
 
 namespace {
 

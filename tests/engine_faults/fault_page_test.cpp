@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "crt/crt.h"
-#include "engine_fault_page.h"
+#include "layer/engine_fault_page.h"
 
 namespace {
 

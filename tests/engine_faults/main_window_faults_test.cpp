@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "crt/crt.h"
-#include "engine_fault_page.h"
+#include "layer/engine_fault_page.h"
 #include "mainwindow/main_window_harness.h"
 
 namespace {

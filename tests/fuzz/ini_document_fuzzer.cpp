@@ -18,8 +18,8 @@
 
 #include "crt/crt.h"
 #include "fuzz_check.h"
-#include "ini_document.h"
-#include "ini_text_encoding.h"
+#include "kernel/ini_document.h"
+#include "kernel/ini_text_encoding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "crt/crt.h"
 #include "fuzz_check.h"
-#include "registry_text_format.h"
+#include "advapi/registry_text_format.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "display_session.h"
 #include "gtk_backend.h"
 #include "native_window.h"
-#include "window_manager.h"
+#include "layer/window_manager.h"
 
 namespace platform::desktop::testing {
 

@@ -8,7 +8,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
-#include "paths.h"
+#include "layer/paths.h"
 #include "popups/main_window_fixture.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"

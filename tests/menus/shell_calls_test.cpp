@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "crt/crt.h"
-#include "shell_rundll.h"
+#include "shell/shell_rundll.h"
 #include "sim/desktop.h"
 #include "win32/api.h"
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "atomic_write.h"
+#include "kernel/atomic_write.h"
 #include "support/scoped_test_folder.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/module_diagnostics.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "afx/file.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 
 using testing_support::ReadBytes;

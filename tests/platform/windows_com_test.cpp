@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "browser_control.h"
+#include "engine/browser_control.h"
 #include "com/connection_points.h"
 #include "com/ptr.h"
 #include "windows_test_support.h"

@@ -9,7 +9,7 @@
 #include "support/rect_text.h"
 #include "sim/desktop.h"
 #include "win32/templates.h"
-#include "window_manager.h"
+#include "layer/window_manager.h"
 
 namespace windows_test {
 

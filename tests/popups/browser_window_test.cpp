@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "browser_control.h"
+#include "engine/browser_control.h"
 #include "popups/popup_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "hosting/browser_window.h"
 #include "hosting/derived_html_dialog.h"
 #include "popups/main_window_fixture.h"
-#include "window_manager.h"
+#include "layer/window_manager.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 
 #include "afx/app.h"
 #include "crt/crt.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 

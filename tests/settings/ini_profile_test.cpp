@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "crt/crt.h"
-#include "ini_file.h"
-#include "ini_integer.h"
-#include "paths.h"
+#include "kernel/ini_file.h"
+#include "kernel/ini_integer.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "afx/app.h"
 #include "kill_loop_steps.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "settings/app_config.h"
 #include "win32/api.h"
 

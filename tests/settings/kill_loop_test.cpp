@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "crt/crt.h"
-#include "ini_document.h"
+#include "kernel/ini_document.h"
 #include "kill_loop_steps.h"
-#include "paths.h"
-#include "registry_text_format.h"
+#include "layer/paths.h"
+#include "advapi/registry_text_format.h"
 #include "settings/app_config.h"
 #include "support/scoped_test_folder.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "afx/app.h"
-#include "code_page_1252.h"
+#include "kernel/code_page_1252.h"
 #include "crt/crt.h"
-#include "ini_document.h"
-#include "ini_file.h"
-#include "paths.h"
+#include "kernel/ini_document.h"
+#include "kernel/ini_file.h"
+#include "layer/paths.h"
 #include "settings/app_config.h"
 #include "support/scoped_test_folder.h"
 

@@ -10,7 +10,7 @@
 
 #include "com/page_player.h"
 #include "com/ptr.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/module_diagnostics.h"

@@ -27,7 +27,7 @@
 #include "com/com.h"
 #include "diagnostics/log_folder.h"
 #include "diagnostics/log_writer.h"
-#include "paths.h"
+#include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 #include "sim/desktop.h"
 #include "win32/api.h"
