@@ -7,13 +7,13 @@ CCmdLineParams::~CCmdLineParams() = default;
 void CCmdLineParams::ParseParam(const WCHAR* param, BOOL isFlag, BOOL isLast) {
     if (param == nullptr) return;
     if (isFlag) {
-        if (_wcsicmp(param, u"URL") == 0) {
+        if (_wcsicmp(param, WIDE("URL")) == 0) {
             urlExpected = 1;
-        } else if (_wcsicmp(param, u"k") == 0) {
+        } else if (_wcsicmp(param, WIDE("k")) == 0) {
             fullScreen = true;
-        } else if (_wcsicmp(param, u"logs") == 0) {
+        } else if (_wcsicmp(param, WIDE("logs")) == 0) {
             enableLogging = true;
-        } else if (_wcsicmp(param, u"commit") == 0) {
+        } else if (_wcsicmp(param, WIDE("commit")) == 0) {
             registerSystemWide = true;
         } else {
             urlExpected = 0;

@@ -14,8 +14,8 @@
 
 using namespace startup;
 
-std::u16string startup::ExeNameOf(const std::u16string& internalName) {
-    return internalName.size() > 4 ? internalName.substr(0, internalName.size() - 4) : std::u16string();
+WString startup::ExeNameOf(const WString& internalName) {
+    return internalName.size() > 4 ? internalName.substr(0, internalName.size() - 4) : WString();
 }
 
 namespace {
@@ -25,11 +25,11 @@ using RegisterServerFunction = std::int32_t (*)();
 // Creates one settings directory; an existing one is fine. CreateDirectoryW reports a file
 // of that name as existing too, and settings kept under a file would be lost: a path that
 // opens as a file is no directory.
-bool MakeSettingsDirectory(const std::u16string& path) {
+bool MakeSettingsDirectory(const WString& path) {
     if (CreateDirectoryW(path.c_str(), nullptr)) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    std::u16string folder = path;
-    while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+    WString folder = path;
+    while (!folder.empty() && folder.back() == WIDE('\\')) folder.pop_back();
     CStdioFile file;
     return !file.Open(folder.c_str(), CStdioFile::modeRead | CStdioFile::shareDenyNone);
 }
@@ -39,17 +39,17 @@ bool MakeSettingsDirectory(const std::u16string& path) {
 // that can neither be made nor exists, or a path that does not fit MAX_PATH. The registry
 // then keeps the settings, so that bookmarks and the proxy choice still last.
 bool LocateSettings(CWinApp& app) {
-    char16_t appData[MAX_PATH] = {};
+    WCHAR appData[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return false;
-    std::u16string path(appData);
+    WString path(appData);
     // Appended piece by piece: GCC 12 at -O3 misreads `u"\\" + temporary` as an overlapping
     // copy (-Wrestrict, GCC bug 105651).
-    path += u'\\';
-    path += GetVersionString(u"CompanyName");
+    path += WIDE('\\');
+    path += GetVersionString(WIDE("CompanyName"));
     if (!MakeSettingsDirectory(path)) return false;
-    path += u'\\';
-    path += ExeNameOf(GetVersionString(u"InternalName"));
-    path += u'\\';
+    path += WIDE('\\');
+    path += ExeNameOf(GetVersionString(WIDE("InternalName")));
+    path += WIDE('\\');
     if (!MakeSettingsDirectory(path)) return false;
     path += kSettingsFileName;
     if (path.size() >= MAX_PATH) return false;
@@ -59,19 +59,19 @@ bool LocateSettings(CWinApp& app) {
 
 // The Flash module's path: the program's own folder (with its backslash) and the module's
 // name, in a buffer of MAX_PATH characters. Empty when the path is unknown or does not fit.
-std::u16string FlashModulePath() {
-    char16_t self[MAX_PATH] = {};
+WString FlashModulePath() {
+    WCHAR self[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return {};
-    std::u16string folder(self);
-    auto slash = folder.rfind(u'\\');
-    folder = slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash + 1);
-    char16_t path[MAX_PATH] = {};
+    WString folder(self);
+    auto slash = folder.rfind(WIDE('\\'));
+    folder = slash == WString::npos ? WString() : folder.substr(0, slash + 1);
+    WCHAR path[MAX_PATH] = {};
     if (swprintf_s(path, MAX_PATH, kFlashModulePattern, folder.c_str()) < 0) return {};
     return path;
 }
 
-bool ActivateFlash(const std::u16string& modulePath, bool systemWide) {
+bool ActivateFlash(const WString& modulePath, bool systemWide) {
     if (modulePath.empty()) return false;
     HMODULE module = LoadLibraryW(modulePath.c_str());  // never unloaded
     if (!module) return false;
@@ -110,7 +110,7 @@ BOOL CCorvaleApp::InitInstance() {
     HKEY flashKey = nullptr;
     bool systemWide = false;
     if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kFlashClassKey, 0, KEY_READ, &flashKey) == ERROR_SUCCESS) {
-        char16_t value[MAX_PATH] = {};
+        WCHAR value[MAX_PATH] = {};
         DWORD size = sizeof(value);
         RegQueryValueExW(flashKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
     } else {

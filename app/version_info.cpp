@@ -14,9 +14,9 @@ constexpr DWORD kOneTranslationEntry = sizeof(DWORD);
 // The block name comes from the one translation entry when there is exactly one (its low word
 // the language, its high word the code page); otherwise from the user's language with the
 // Unicode code page.
-bool BuildStringPath(const void* block, const std::u16string& name, char16_t (&path)[kQueryPathSize]) {
-    char16_t translationPath[kQueryPathSize];
-    if (swprintf_s(translationPath, kQueryPathSize, u"\\VarFileInfo\\Translation") < 0) return false;
+bool BuildStringPath(const void* block, const WString& name, WCHAR (&path)[kQueryPathSize]) {
+    WCHAR translationPath[kQueryPathSize];
+    if (swprintf_s(translationPath, kQueryPathSize, WIDE("\\VarFileInfo\\Translation")) < 0) return false;
     void* translation = nullptr;
     UINT translationLength = 0;
     if (VerQueryValueW(block, translationPath, &translation, &translationLength) && translation != nullptr &&
@@ -25,17 +25,17 @@ bool BuildStringPath(const void* block, const std::u16string& name, char16_t (&p
         std::memcpy(&entry, translation, sizeof entry);  // the entry need not be aligned
         const WORD language = LOWORD(entry);
         const WORD codePage = HIWORD(entry);
-        return swprintf_s(path, kQueryPathSize, u"\\StringFileInfo\\%02X%02X%02X%02X\\%s", HIBYTE(language),
+        return swprintf_s(path, kQueryPathSize, WIDE("\\StringFileInfo\\%02X%02X%02X%02X\\%s"), HIBYTE(language),
                           LOBYTE(language), HIBYTE(codePage), LOBYTE(codePage), name.c_str()) >= 0;
     }
-    return swprintf_s(path, kQueryPathSize, u"\\StringFileInfo\\%04X04B0\\%s",
+    return swprintf_s(path, kQueryPathSize, WIDE("\\StringFileInfo\\%04X04B0\\%s"),
                       static_cast<unsigned>(GetUserDefaultLangID()), name.c_str()) >= 0;
 }
 
 }  // namespace
 
-std::u16string GetVersionString(const std::u16string& name) {
-    std::u16string result;
+WString GetVersionString(const WString& name) {
+    WString result;
     const HMODULE module = GetModuleHandleW(nullptr);
     const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(kVersionResourceId), RT_VERSION);
     if (resource == nullptr) return result;
@@ -46,7 +46,7 @@ std::u16string GetVersionString(const std::u16string& name) {
     const DWORD blockSize = SizeofResource(module, resource);
 
     // A name too long for the path buffer finds nothing rather than being cut to another name.
-    char16_t path[kQueryPathSize];
+    WCHAR path[kQueryPathSize];
     if (!BuildStringPath(block, name, path)) return result;
 
     void* value = nullptr;
@@ -58,11 +58,11 @@ std::u16string GetVersionString(const std::u16string& name) {
     const auto* blockStart = static_cast<const unsigned char*>(block);
     const auto* valueStart = static_cast<const unsigned char*>(value);
     if (valueStart < blockStart || valueStart >= blockStart + blockSize) return result;
-    const std::size_t available = static_cast<std::size_t>(blockStart + blockSize - valueStart) / sizeof(char16_t);
+    const std::size_t available = static_cast<std::size_t>(blockStart + blockSize - valueStart) / sizeof(WCHAR);
     for (std::size_t i = 0; i < available; ++i) {
-        char16_t unit = 0;
+        WCHAR unit = 0;
         std::memcpy(&unit, valueStart + i * sizeof unit, sizeof unit);
-        if (unit == u'\0') break;
+        if (unit == WIDE('\0')) break;
         result.push_back(unit);
     }
     return result;

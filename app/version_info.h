@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "crt/wide.h"
+
 // The value, or an empty string when the resource, its string block or the value is missing.
 // Reads the resource anew on every call.
-std::u16string GetVersionString(const std::u16string& name);
+WString GetVersionString(const WString& name);

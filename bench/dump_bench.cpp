@@ -99,7 +99,7 @@ double Median(std::vector<double> values) {
 // one before has completed.
 class Bench {
 public:
-    Bench(TimedMainWindow& window, std::u16string startUrl, std::vector<PageCase> cases, int runs)
+    Bench(TimedMainWindow& window, WString startUrl, std::vector<PageCase> cases, int runs)
         : window_(window), cases_(std::move(cases)), runs_(runs), times_(cases_.size()),
           handlerTimes_(cases_.size()), handlerCpu_(cases_.size()), startUrl_(std::move(startUrl)) {
         window_.onTopLevelComplete = [this] { Completed(); };
@@ -159,7 +159,7 @@ private:
         if ((step_ / kinds) % 2 == 1) current_ ^= 1;
         SetLoggingEnabled(current_ % 2 == 1);
         const std::string url = "file://" + cases_[current_ / 2].file + "?run=" + std::to_string(step_);
-        const std::u16string address = text::FromUtf8(url);
+        const WString address = text::FromUtf8(url);
         measuring_ = true;
         started_ = Clock::now();
         window_.Navigate(address.c_str());
@@ -186,7 +186,7 @@ private:
     std::size_t step_ = 0, current_ = 0;
     bool measuring_ = false, backToStart_ = false;
     Clock::time_point started_;
-    std::u16string startUrl_;
+    WString startUrl_;
 };
 
 // Lines per second of the log writer, each line flushed, rollovers included.
@@ -222,10 +222,10 @@ int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     platform::InstallBackend(std::make_unique<platform::desktop::GtkBackend>());
     {
-        CWinApp app(u"Pelmarin");
+        CWinApp app(WIDE("Pelmarin"));
         TimedMainWindow window;
         app.m_pMainWnd = &window;
-        const std::u16string startUrl = text::FromUtf8("file://" + start);
+        const WString startUrl = text::FromUtf8("file://" + start);
         window.startUrl = startUrl.c_str();
         Bench bench(window, startUrl, cases, runs);
         window.DoModal();

@@ -8,7 +8,7 @@ const AFX_MSGMAP* CBookmarkDlg::GetThisMessageMap() {
 }
 const AFX_MSGMAP* CBookmarkDlg::GetMessageMap() const { return GetThisMessageMap(); }
 
-CBookmarkDlg::CBookmarkDlg(std::u16string caption_, std::u16string name_, std::u16string url_, CWnd* parent)
+CBookmarkDlg::CBookmarkDlg(WString caption_, WString name_, WString url_, CWnd* parent)
     : CDialog(kTemplate, parent), caption(std::move(caption_)), name(std::move(name_)), url(std::move(url_)) {}
 
 CBookmarkDlg::~CBookmarkDlg() = default;
@@ -27,17 +27,17 @@ BOOL CBookmarkDlg::OnInitDialog() {
 void CBookmarkDlg::OnOK() {
     UpdateData(TRUE);
     if (name.empty()) {
-        AfxMessageBox(u"Please enter bookmark name", MB_OK);
+        AfxMessageBox(WIDE("Please enter bookmark name"), MB_OK);
         return;
     }
     if (url.empty()) {
-        AfxMessageBox(u"Please enter bookmark url", MB_OK);
+        AfxMessageBox(WIDE("Please enter bookmark url"), MB_OK);
         return;
     }
     // The list is stored as plain text split at the separator: a name or url holding it
     // would come back split, shifting the fields of every entry after it.
-    if (name.find(kBookmarkSeparator) != std::u16string::npos || url.find(kBookmarkSeparator) != std::u16string::npos) {
-        AfxMessageBox(u"Bookmark name and url must not contain \\-\\", MB_OK);
+    if (name.find(kBookmarkSeparator) != WString::npos || url.find(kBookmarkSeparator) != WString::npos) {
+        AfxMessageBox(WIDE("Bookmark name and url must not contain \\-\\"), MB_OK);
         return;
     }
     CDialog::OnOK();

@@ -12,7 +12,7 @@ public:
     static constexpr int kNameEdit = 1006;
     static constexpr int kUrlEdit = 1005;
 
-    CBookmarkDlg(std::u16string caption, std::u16string name, std::u16string url, CWnd* parent = nullptr);
+    CBookmarkDlg(WString caption, WString name, WString url, CWnd* parent = nullptr);
     ~CBookmarkDlg() override;
 
     void DoDataExchange(CDataExchange* dx) override;
@@ -21,7 +21,7 @@ public:
     // the dialog stays open with the typed texts.
     void OnOK() override;
 
-    std::u16string caption;
-    std::u16string name;
-    std::u16string url;
+    WString caption;
+    WString name;
+    WString url;
 };

@@ -4,17 +4,17 @@
 
 namespace bookmarks {
 
-std::u16string BookmarksTableMarkup(const BookmarkList& list) {
-    std::u16string markup = u"<table style=\"width:100%\">";
+WString BookmarksTableMarkup(const BookmarkList& list) {
+    WString markup = WIDE("<table style=\"width:100%\">");
     for (const Bookmark& bookmark : list) {
-        const std::u16string url = EscapeHtml(bookmark.url);
-        const std::u16string name = EscapeHtml(bookmark.name);
-        markup += u"<tr><td>\t\t\t<a href=\"" + url + u"\">" + name + u"</a>&nbsp;\t\t\t<button id=\"" + kEditButtonId +
-                  u"\"   type=\"button\" url=\"" + url + u"\" name=\"" + name + u"\">Edit</button>&nbsp;\t\t\t<button id=\"" +
-                  kDeleteButtonId + u"\" type=\"button\" url=\"" + url + u"\" name=\"" + name +
-                  u"\">Delete</button>\t\t\t</td></tr>";
+        const WString url = EscapeHtml(bookmark.url);
+        const WString name = EscapeHtml(bookmark.name);
+        markup += WIDE("<tr><td>\t\t\t<a href=\"") + url + WIDE("\">") + name + WIDE("</a>&nbsp;\t\t\t<button id=\"") + kEditButtonId +
+                  WIDE("\"   type=\"button\" url=\"") + url + WIDE("\" name=\"") + name + WIDE("\">Edit</button>&nbsp;\t\t\t<button id=\"") +
+                  kDeleteButtonId + WIDE("\" type=\"button\" url=\"") + url + WIDE("\" name=\"") + name +
+                  WIDE("\">Delete</button>\t\t\t</td></tr>");
     }
-    markup += u"</table>";
+    markup += WIDE("</table>");
     return markup;
 }
 

@@ -9,11 +9,11 @@
 
 namespace bookmarks {
 
-constexpr char16_t kEditButtonId[] = u"CCVD_Edit";
-constexpr char16_t kDeleteButtonId[] = u"CCVD_Delete";
+constexpr WCHAR kEditButtonId[] = WIDE("CCVD_Edit");
+constexpr WCHAR kDeleteButtonId[] = WIDE("CCVD_Delete");
 
 // Names and urls are escaped, so that a page title can neither add markup to the page nor
 // change what the buttons carry: the buttons' attributes read back exactly as stored.
-std::u16string BookmarksTableMarkup(const BookmarkList& list);
+WString BookmarksTableMarkup(const BookmarkList& list);
 
 }  // namespace bookmarks

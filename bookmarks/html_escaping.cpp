@@ -1,15 +1,15 @@
 #include "bookmarks/html_escaping.h"
 
-std::u16string EscapeHtml(std::u16string_view text) {
-    std::u16string out;
+WString EscapeHtml(WStringView text) {
+    WString out;
     out.reserve(text.size());
-    for (char16_t c : text) {
+    for (WCHAR c : text) {
         switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&#39;"; break;
+        case WIDE('&'): out += WIDE("&amp;"); break;
+        case WIDE('<'): out += WIDE("&lt;"); break;
+        case WIDE('>'): out += WIDE("&gt;"); break;
+        case WIDE('"'): out += WIDE("&quot;"); break;
+        case WIDE('\''): out += WIDE("&#39;"); break;
         default: out += c; break;
         }
     }

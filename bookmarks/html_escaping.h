@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 // & < > " ' become &amp; &lt; &gt; &quot; &#39;, so the result is the same text whether it
 // stands between tags or inside a quoted attribute value.
-std::u16string EscapeHtml(std::u16string_view text);
+WString EscapeHtml(WStringView text);

@@ -3,12 +3,12 @@
 #include "crt/crt.h"
 #include "diagnostics/log_writer.h"
 
-std::u16string ConsoleLevelWord(int level) {
+WString ConsoleLevelWord(int level) {
     switch (level) {
-    case DCML_INFORMATIONAL: return u" INFO";
-    case DCML_WARNING: return u" WARN";
-    case DCML_ERROR: return u"ERROR";
-    default: return crt_wformat(u"[%03d]", level);
+    case DCML_INFORMATIONAL: return WIDE(" INFO");
+    case DCML_WARNING: return WIDE(" WARN");
+    case DCML_ERROR: return WIDE("ERROR");
+    default: return crt_wformat(WIDE("[%03d]"), level);
     }
 }
 
@@ -34,7 +34,7 @@ void CConsoleLog::Attach(IHTMLDocument2* document) {
     if (FAILED(document->get_location(&location)) || !location) return;
     CComBSTR address;
     location->toString(&address);
-    LogMessage(LogLevel::Info, this, "Console log for URL: <%S>\n", address.get() ? address.get() : u"");
+    LogMessage(LogLevel::Info, this, "Console log for URL: <%S>\n", address.get() ? address.get() : WIDE(""));
 }
 
 void CConsoleLog::Detach() {
@@ -66,28 +66,28 @@ ULONG CConsoleLog::Release() {
     return count;
 }
 
-HRESULT CConsoleLog::Write(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                           const char16_t* messageText) {
+HRESULT CConsoleLog::Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                           const WCHAR* messageText) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, nullptr, 0, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrl(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                                  const char16_t* messageText, const char16_t* fileUrl) {
+HRESULT CConsoleLog::WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                                  const WCHAR* messageText, const WCHAR* fileUrl) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, fileUrl, 0, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrlAndLine(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                                         const char16_t* messageText, const char16_t* fileUrl, ULONG line) {
+HRESULT CConsoleLog::WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                                         const WCHAR* messageText, const WCHAR* fileUrl, ULONG line) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, fileUrl, line, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrlLineAndColumn(const char16_t*, DEV_CONSOLE_MESSAGE_LEVEL level, int,
-                                               const char16_t* messageText, const char16_t* fileUrl, ULONG line,
+HRESULT CConsoleLog::WriteWithUrlLineAndColumn(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL level, int,
+                                               const WCHAR* messageText, const WCHAR* fileUrl, ULONG line,
                                                ULONG column) {
-    const std::u16string word = ConsoleLevelWord(level);
+    const WString word = ConsoleLevelWord(level);
     // Line and column are written as signed numbers, the way the log has always shown them.
     LogMessage(LogLevel::Info, this, "JSConsole | %S: %S (%d : %d): %S\n", word.c_str(),
-               fileUrl ? fileUrl : u"[unknown]", static_cast<int>(line), static_cast<int>(column),
-               messageText ? messageText : u"");
+               fileUrl ? fileUrl : WIDE("[unknown]"), static_cast<int>(line), static_cast<int>(column),
+               messageText ? messageText : WIDE(""));
     return S_OK;
 }

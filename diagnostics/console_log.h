@@ -12,7 +12,7 @@
 #include "mshtml/host.h"
 
 // " INFO", " WARN" and "ERROR" for the three console levels; "[%03d]" of any other level.
-std::u16string ConsoleLevelWord(int level);
+WString ConsoleLevelWord(int level);
 
 class CConsoleLog final : public IDeveloperConsoleMessageReceiver {
 public:
@@ -37,14 +37,14 @@ public:
 
     // IDeveloperConsoleMessageReceiver: every form ends in WriteWithUrlLineAndColumn, with no
     // file URL, line 0 and column 0 for what it lacks. All return S_OK.
-    HRESULT Write(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                  const char16_t* messageText) override;
-    HRESULT WriteWithUrl(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                         const char16_t* messageText, const char16_t* fileUrl) override;
-    HRESULT WriteWithUrlAndLine(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                                const char16_t* messageText, const char16_t* fileUrl, ULONG line) override;
-    HRESULT WriteWithUrlLineAndColumn(const char16_t* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
-                                      const char16_t* messageText, const char16_t* fileUrl, ULONG line,
+    HRESULT Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                  const WCHAR* messageText) override;
+    HRESULT WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                         const WCHAR* messageText, const WCHAR* fileUrl) override;
+    HRESULT WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                                const WCHAR* messageText, const WCHAR* fileUrl, ULONG line) override;
+    HRESULT WriteWithUrlLineAndColumn(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+                                      const WCHAR* messageText, const WCHAR* fileUrl, ULONG line,
                                       ULONG column) override;
 
 private:

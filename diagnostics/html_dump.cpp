@@ -22,15 +22,15 @@ std::int64_t SystemSeconds() {
 }
 
 // A null string from the browser is written as an empty text.
-const char16_t* TextOf(const CComBSTR& text) { return text.get() ? text.get() : u""; }
+const WCHAR* TextOf(const CComBSTR& text) { return text.get() ? text.get() : WIDE(""); }
 
 // Writes "<heading>:\n", at most kMaxDumpedTextCharacters of text and a line end, and the
 // cut line when the text was longer. A long text goes out in pieces, so the file's narrow
 // copy never has to be whole in memory; a short one in one write, as every write is flushed.
-void WriteText(CStdioFile& file, const void* document, const char* heading, std::u16string_view text) {
+void WriteText(CStdioFile& file, const void* document, const char* heading, WStringView text) {
     constexpr std::size_t kPieceCharacters = 1024 * 1024;
     std::size_t written = std::min(text.size(), kMaxDumpedTextCharacters);
-    const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isHigh = [](WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
     if (written < text.size() && written > 0 && isHigh(text[written - 1])) --written;  // keep the pair whole
 
     if (written == text.size() && written <= kPieceCharacters) {
@@ -40,7 +40,7 @@ void WriteText(CStdioFile& file, const void* document, const char* heading, std:
     }
     LogToFile(file, LogLevel::Debug, document, "%s:\n", heading);
     for (std::size_t at = 0; at < written; at += kPieceCharacters) {
-        const std::u16string piece(text.substr(at, std::min(kPieceCharacters, written - at)));
+        const WString piece(text.substr(at, std::min(kPieceCharacters, written - at)));
         LogToFile(file, LogLevel::Debug, document, "%S", piece.c_str());
     }
     LogToFile(file, LogLevel::Debug, document, "\n");
@@ -76,18 +76,18 @@ LONG LengthOf(IHTMLElementCollection* collection) {
     return length;
 }
 
-std::u16string CompatibilityModeOf(IHTMLDocument2* document) {
+WString CompatibilityModeOf(IHTMLDocument2* document) {
     CComPtr<IHTMLDocument5> document5;
     CComBSTR mode;
     if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument5, reinterpret_cast<void**>(&document5))) && document5 &&
         SUCCEEDED(document5->get_compatMode(&mode)))
         return TextOf(mode);
-    return u"Unknown";
+    return WIDE("Unknown");
 }
 
 // The document type's text, "Failed" when its node cannot be read, or nothing when the
 // document has no document type.
-std::optional<std::u16string> DocumentTypeOf(IHTMLDocument2* document) {
+std::optional<WString> DocumentTypeOf(IHTMLDocument2* document) {
     CComPtr<IHTMLDocument5> document5;
     if (FAILED(document->QueryInterface(IID_IHTMLDocument5, reinterpret_cast<void**>(&document5))) || !document5)
         return std::nullopt;
@@ -97,8 +97,8 @@ std::optional<std::u16string> DocumentTypeOf(IHTMLDocument2* document) {
     CComBSTR text;
     if (SUCCEEDED(node->QueryInterface(IID_IHTMLElement, reinterpret_cast<void**>(&element))) && element &&
         SUCCEEDED(element->get_innerText(&text)))
-        return std::u16string(TextOf(text));
-    return u"Failed";
+        return WString(TextOf(text));
+    return WIDE("Failed");
 }
 
 double DocumentModeOf(IHTMLDocument2* document) {
@@ -133,7 +133,7 @@ void DumpScripts(CStdioFile& file, IHTMLDocument2* document) {
 void DumpFrames(IHTMLElement* body) {
     CComPtr<IHTMLElement2> body2;
     if (FAILED(body->QueryInterface(IID_IHTMLElement2, reinterpret_cast<void**>(&body2))) || !body2) return;
-    CComBSTR tagName(u"iframe");
+    CComBSTR tagName(WIDE("iframe"));
     CComPtr<IHTMLElementCollection> frames;
     if (FAILED(body2->getElementsByTagName(tagName, &frames)) || !frames) return;
     const LONG count = LengthOf(frames);
@@ -165,9 +165,9 @@ void DumpHtmlDocument(IHTMLDocument2* document) {
     // The folder is the one logging found; it is not looked up here. Without it, or when the
     // file cannot be made, the file's lines are dropped and the main log still gets its own.
     CStdioFile file;
-    const std::u16string folder = KnownLogFolder();
+    const WString folder = KnownLogFolder();
     if (!folder.empty()) {
-        const std::u16string name = folder + crt_wformat(u"\\HTML_Document_%lld.log", static_cast<long long>(index));
+        const WString name = folder + crt_wformat(WIDE("\\HTML_Document_%lld.log"), static_cast<long long>(index));
         file.Open(name.c_str(), CStdioFile::modeCreate | CStdioFile::modeWrite | CStdioFile::shareDenyNone |
                                     CStdioFile::typeText);
     }
@@ -178,16 +178,16 @@ void DumpHtmlDocument(IHTMLDocument2* document) {
                static_cast<long long>(index), TextOf(address));
     LogToFile(file, LogLevel::Debug, document, "Document dump: %S\n", TextOf(address));
 
-    const std::u16string compatibilityMode = CompatibilityModeOf(document);
+    const WString compatibilityMode = CompatibilityModeOf(document);
     LogToFile(file, LogLevel::Debug, document, "Compatibility mode: %S\n", compatibilityMode.c_str());
 
-    const std::optional<std::u16string> documentType = DocumentTypeOf(document);
+    const std::optional<WString> documentType = DocumentTypeOf(document);
     if (documentType) LogToFile(file, LogLevel::Debug, document, "Document type: %S\n", documentType->c_str());
 
     const double documentMode = DocumentModeOf(document);
     LogToFile(file, LogLevel::Debug, document, "Document mode: %f\n", documentMode);
     LogMessage(LogLevel::Debug, document, "Compatibility mode: %S, Document type: %S, Document mode: %f\n",
-               compatibilityMode.c_str(), documentType ? documentType->c_str() : u"none", documentMode);
+               compatibilityMode.c_str(), documentType ? documentType->c_str() : WIDE("none"), documentMode);
 
     DumpScripts(file, document);
 

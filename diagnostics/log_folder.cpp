@@ -7,7 +7,7 @@
 namespace {
 
 struct LogFolderState {
-    std::u16string folder;
+    WString folder;
     AppVersionStrings versions;
 };
 
@@ -17,46 +17,46 @@ LogFolderState& State() {
 }
 
 // Appends one folder level and creates it. An empty name adds no level.
-void AppendAndCreate(std::u16string& path, const std::u16string& name) {
+void AppendAndCreate(WString& path, const WString& name) {
     if (name.empty()) return;
-    path += u"\\";
+    path += WIDE("\\");
     path += name;
     CreateDirectoryW(path.c_str(), nullptr);  // an existing folder is as good as a new one
 }
 
 }  // namespace
 
-std::u16string ExeNameFromInternalName(const std::u16string& internalName) {
+WString ExeNameFromInternalName(const WString& internalName) {
     constexpr std::size_t kExtensionLength = 4;
     if (internalName.size() <= kExtensionLength) return {};
     return internalName.substr(0, internalName.size() - kExtensionLength);
 }
 
-std::u16string GetLogFolder() {
+WString GetLogFolder() {
     LogFolderState& state = State();
     if (!state.folder.empty()) return state.folder;
 
-    char16_t appData[MAX_PATH] = {};
+    WCHAR appData[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData))) return {};
-    const std::u16string_view returned(appData, MAX_PATH);
-    std::u16string path(returned.substr(0, returned.find(u'\0')));
+    const WStringView returned(appData, MAX_PATH);
+    WString path(returned.substr(0, returned.find(WIDE('\0'))));
     if (path.empty()) return {};
 
     AppVersionStrings& versions = state.versions;
-    versions.fileVersion = GetVersionString(u"FileVersion");
-    versions.productVersion = GetVersionString(u"ProductVersion");
-    versions.auxInfo = GetVersionString(u"AuxInfo");
-    versions.companyName = GetVersionString(u"CompanyName");
-    versions.exeName = ExeNameFromInternalName(GetVersionString(u"InternalName"));
+    versions.fileVersion = GetVersionString(WIDE("FileVersion"));
+    versions.productVersion = GetVersionString(WIDE("ProductVersion"));
+    versions.auxInfo = GetVersionString(WIDE("AuxInfo"));
+    versions.companyName = GetVersionString(WIDE("CompanyName"));
+    versions.exeName = ExeNameFromInternalName(GetVersionString(WIDE("InternalName")));
 
     AppendAndCreate(path, versions.companyName);
     AppendAndCreate(path, versions.exeName);
-    AppendAndCreate(path, u"Logs");
+    AppendAndCreate(path, WIDE("Logs"));
     state.folder = path;
     return state.folder;
 }
 
-std::u16string KnownLogFolder() { return State().folder; }
+WString KnownLogFolder() { return State().folder; }
 
 const AppVersionStrings& AppVersionInfo() { return State().versions; }
 

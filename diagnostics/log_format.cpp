@@ -8,8 +8,8 @@ std::string LogLevelWord(int level) {
     return std::to_string(level);
 }
 
-LogLine FormatLogLine(std::u16string_view timeText, int level, const void* object, const char* format, va_list args) {
-    const std::u16string time(timeText);  // %S needs a terminated string
+LogLine FormatLogLine(WStringView timeText, int level, const void* object, const char* format, va_list args) {
+    const WString time(timeText);  // %S needs a terminated string
     LogLine line;
     line.prefix = crt_format("Browser: %S: \t%s:\t%p\t", time.c_str(), LogLevelWord(level).c_str(), object);
     if (format != nullptr) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 // Levels are plain integers; these are the four the log knows by name.
 struct LogLevel {
     static constexpr int Debug = 0;
@@ -27,4 +29,4 @@ struct LogLine {
 
 // Formats one message. timeText is the local time as the locale writes it; object is
 // written like %p; format is a narrow printf format and args its arguments.
-LogLine FormatLogLine(std::u16string_view timeText, int level, const void* object, const char* format, va_list args);
+LogLine FormatLogLine(WStringView timeText, int level, const void* object, const char* format, va_list args);

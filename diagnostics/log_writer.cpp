@@ -24,14 +24,14 @@ private:
     CRITICAL_SECTION& section_;
 };
 
-std::u16string FormatNow(bool date, DWORD flags, LPCWSTR picture) {
-    char16_t buffer[kTimeBufferSize] = {};
+WString FormatNow(bool date, DWORD flags, LPCWSTR picture) {
+    WCHAR buffer[kTimeBufferSize] = {};
     const int written = date ? GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, flags, nullptr, picture, buffer,
                                                kTimeBufferSize, nullptr)
                              : GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, flags, nullptr, picture, buffer,
                                                kTimeBufferSize);
     if (written <= 0) return {};
-    return std::u16string(buffer, std::u16string_view(buffer, kTimeBufferSize).find(u'\0'));
+    return WString(buffer, WStringView(buffer, kTimeBufferSize).find(WIDE('\0')));
 }
 
 void AddTo(std::int32_t& count, std::size_t written) {
@@ -50,18 +50,18 @@ CLogWriter::~CLogWriter() {
 
 void CLogWriter::OpenLogFile() {
     if (file.IsOpen()) return;
-    const std::u16string folder = GetLogFolder();
+    const WString folder = GetLogFolder();
     if (folder.empty()) return;
 
-    const std::u16string stamp = FormatNow(true, 0, u"yyyy-MM-dd") + u"_" + FormatNow(false, 0, u"HHmmss");
+    const WString stamp = FormatNow(true, 0, WIDE("yyyy-MM-dd")) + WIDE("_") + FormatNow(false, 0, WIDE("HHmmss"));
     for (int counter = 0; counter < kMaxNamesPerSecond; ++counter) {
-        std::u16string name = folder + u"\\" + stamp;
+        WString name = folder + WIDE("\\") + stamp;
         if (counter > 0) {
             const std::string digits = std::to_string(counter);
-            name += u'_';  // appended, not u"_" + temporary: GCC 12 -O3 -Wrestrict, bug 105651
+            name += WIDE('_');  // appended, not u"_" + temporary: GCC 12 -O3 -Wrestrict, bug 105651
             name.append(digits.begin(), digits.end());
         }
-        name += u"-Browser.log";
+        name += WIDE("-Browser.log");
         if (!file.Open(name.c_str(), CStdioFile::modeCreate | CStdioFile::modeNoTruncate | CStdioFile::modeWrite |
                                          CStdioFile::shareDenyNone | CStdioFile::typeText)) {
             return;

@@ -37,7 +37,7 @@ public:
     // counts one, though it reaches the disk as two bytes).
     std::int32_t byteCount = 0;
     CRITICAL_SECTION lock{};  // recursive: the header of a rollover is written from inside a message
-    std::u16string path;      // the open file's name, for diagnostics
+    WString path;      // the open file's name, for diagnostics
 };
 
 // Writes one message while logging is on; the first one creates the writer and its file.

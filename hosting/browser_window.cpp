@@ -167,7 +167,7 @@ HRESULT CBrowserWindow::GetTypeInfoCount(UINT* count) {
 HRESULT CBrowserWindow::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) {
     return Forward(&IWebBrowser2::GetTypeInfo, E_NOTIMPL, index, lcid, info);
 }
-HRESULT CBrowserWindow::GetIDsOfNames(REFIID iid, char16_t** names, UINT count, LCID lcid, DISPID* ids) {
+HRESULT CBrowserWindow::GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) {
     return Forward(&IWebBrowser2::GetIDsOfNames, E_NOTIMPL, iid, names, count, lcid, ids);
 }
 HRESULT CBrowserWindow::Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,

@@ -38,13 +38,13 @@ HRESULT CCorvaleControlSite::ResizeBorder(const RECT* border, IOleInPlaceUIWindo
 HRESULT CCorvaleControlSite::TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) {
     return dialog->TranslateAccelerator(msg, group, command);
 }
-HRESULT CCorvaleControlSite::GetOptionKeyPath(char16_t** key, DWORD reserved) {
+HRESULT CCorvaleControlSite::GetOptionKeyPath(WCHAR** key, DWORD reserved) {
     return dialog->GetOptionKeyPath(key, reserved);
 }
 HRESULT CCorvaleControlSite::GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) {
     return dialog->GetDropTarget(dropTarget, out);
 }
-HRESULT CCorvaleControlSite::TranslateUrl(DWORD translate, char16_t* url, char16_t** out) {
+HRESULT CCorvaleControlSite::TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) {
     return dialog->TranslateUrl(translate, url, out);
 }
 HRESULT CCorvaleControlSite::FilterDataObject(IDataObject* object, IDataObject** out) {
@@ -82,7 +82,7 @@ HRESULT CCorvaleControlSite::QueryService(REFGUID service, REFIID, void** out) {
 
 // ---- IAuthenticate ---------------------------------------------------------------------------
 
-HRESULT CCorvaleControlSite::Authenticate(HWND* window, char16_t** userName, char16_t** password) {
+HRESULT CCorvaleControlSite::Authenticate(HWND* window, WCHAR** userName, WCHAR** password) {
     return AuthenticateWithLoginDialog(window, userName, password);
 }
 

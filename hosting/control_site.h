@@ -35,17 +35,17 @@ public:
     HRESULT OnFrameWindowActivate(BOOL activate) override;
     HRESULT ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
     HRESULT TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) override;
-    HRESULT GetOptionKeyPath(char16_t** key, DWORD reserved) override;
+    HRESULT GetOptionKeyPath(WCHAR** key, DWORD reserved) override;
     HRESULT GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) override;
     HRESULT GetExternal(IDispatch** out) override;
-    HRESULT TranslateUrl(DWORD translate, char16_t* url, char16_t** out) override;
+    HRESULT TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) override;
     HRESULT FilterDataObject(IDataObject* object, IDataObject** out) override;
     // IServiceProvider
     HRESULT QueryService(REFGUID service, REFIID iid, void** out) override;
     // IAuthenticate
-    HRESULT Authenticate(HWND* window, char16_t** userName, char16_t** password) override;
+    HRESULT Authenticate(HWND* window, WCHAR** userName, WCHAR** password) override;
     // IDownloadManager: carried but never handed out, so downloads keep the browser's handling.
-    HRESULT Download(IMoniker*, IBindCtx*, DWORD, LONG, void*, const char16_t*, const char16_t*, UINT) override {
+    HRESULT Download(IMoniker*, IBindCtx*, DWORD, LONG, void*, const WCHAR*, const WCHAR*, UINT) override {
         return S_OK;
     }
     // IOleCommandTarget

@@ -104,19 +104,19 @@ void CDerivedHtmlDialog::OnFileDownload(VARIANT_BOOL activeDocument, VARIANT_BOO
 
 void CDerivedHtmlDialog::OnDocumentComplete(IDispatch*, VARIANT* url) {
     BSTR text = url && url->vt == VT_BSTR ? url->bstrVal : nullptr;
-    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnDocumentComplete() : %S\n", text ? text : u"");
+    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnDocumentComplete() : %S\n", text ? text : WIDE(""));
     if (!text || !m_pBrowserApp) return;
     VARIANT_BOOL visible = VARIANT_FALSE;
     if (SUCCEEDED(m_pBrowserApp->get_Visible(&visible)) && visible == VARIANT_TRUE) ShowWindow(SW_SHOW);
 }
 
 void CDerivedHtmlDialog::OnTitleChange(BSTR text) {
-    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnTitleChange() : %S\n", text ? text : u"");
-    SetWindowText(text ? text : u"");
+    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnTitleChange() : %S\n", text ? text : WIDE(""));
+    SetWindowText(text ? text : WIDE(""));
 }
 
 void CDerivedHtmlDialog::OnNavigateComplete(IDispatch* disp, LPCWSTR url) {
-    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnNavigateComplete() : %S\n", url ? url : u"");
+    LogMessage(LogLevel::Info, this, "CDerivedHtmlDialog::OnNavigateComplete() : %S\n", url ? url : WIDE(""));
     CDHtmlDialog::OnNavigateComplete(disp, url);
     // A failed first connection is tried again after every completed navigation.
     if (eventCookie == 0) ConnectTracer();

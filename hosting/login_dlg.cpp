@@ -13,9 +13,9 @@ void CLoginDlg::DoDataExchange(CDataExchange* dx) {
 
 namespace {
 // A task-memory copy of text, or null when the allocation fails.
-char16_t* TaskCopy(const std::u16string& text) {
+WCHAR* TaskCopy(const WString& text) {
     std::size_t capacity = text.size() + 1;
-    auto* copy = static_cast<char16_t*>(CoTaskMemAlloc(capacity * sizeof(char16_t)));
+    auto* copy = static_cast<WCHAR*>(CoTaskMemAlloc(capacity * sizeof(WCHAR)));
     if (copy && wcscpy_s(copy, capacity, text.c_str()) != 0) {
         CoTaskMemFree(copy);
         return nullptr;
@@ -24,7 +24,7 @@ char16_t* TaskCopy(const std::u16string& text) {
 }
 }  // namespace
 
-HRESULT AuthenticateWithLoginDialog(HWND* window, char16_t** userName, char16_t** password) {
+HRESULT AuthenticateWithLoginDialog(HWND* window, WCHAR** userName, WCHAR** password) {
     CLoginDlg dialog;
     if (window) *window = nullptr;
     if (userName) *userName = nullptr;
@@ -32,9 +32,9 @@ HRESULT AuthenticateWithLoginDialog(HWND* window, char16_t** userName, char16_t*
     if (dialog.DoModal() != IDOK) return E_FAIL;
     if (dialog.userName.empty() || dialog.password.empty()) return E_FAIL;
     HRESULT result = S_OK;
-    char16_t* user = TaskCopy(dialog.userName);
+    WCHAR* user = TaskCopy(dialog.userName);
     if (!user) result = E_FAIL;
-    char16_t* pass = TaskCopy(dialog.password);
+    WCHAR* pass = TaskCopy(dialog.password);
     if (!pass) result = E_FAIL;
     if (userName) *userName = user;
     else CoTaskMemFree(user);

@@ -14,11 +14,11 @@ public:
     CLoginDlg() : CDialog(kTemplate, nullptr) {}
     void DoDataExchange(CDataExchange* dx) override;
 
-    std::u16string password;
-    std::u16string userName;
+    WString password;
+    WString userName;
 };
 
 // Shows the dialog; S_OK with both texts (task memory the caller frees) when the user gave a
 // user name and a password and chose OK, else E_FAIL. The window out-parameter stays null so
 // that the browser never shows a prompt of its own.
-HRESULT AuthenticateWithLoginDialog(HWND* window, char16_t** userName, char16_t** password);
+HRESULT AuthenticateWithLoginDialog(HWND* window, WCHAR** userName, WCHAR** password);

@@ -6,8 +6,8 @@
 #include "win32/api.h"
 
 namespace {
-constexpr const char16_t* kFeatureKey =
-    u"SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+constexpr const WCHAR* kFeatureKey =
+    WIDE("SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION");
 
 struct Mode {
     UINT command;
@@ -19,16 +19,16 @@ constexpr Mode kModes[] = {
 };
 
 // The running executable's file name, extension included; empty when it cannot be had.
-bool ExecutableValueName(std::u16string* name) {
-    char16_t path[MAX_PATH] = {};
+bool ExecutableValueName(WString* name) {
+    WCHAR path[MAX_PATH] = {};
     if (!GetModuleFileNameW(nullptr, path, MAX_PATH)) return false;
-    std::u16string full(path);
-    auto slash = full.find_last_of(u'\\');
-    *name = slash == std::u16string::npos ? full : full.substr(slash + 1);
+    WString full(path);
+    auto slash = full.find_last_of(WIDE('\\'));
+    *name = slash == WString::npos ? full : full.substr(slash + 1);
     return true;
 }
 
-DWORD QueryValue(HKEY root, const std::u16string& name) {
+DWORD QueryValue(HKEY root, const WString& name) {
     HKEY key = nullptr;
     DWORD value = 0;
     if (RegOpenKeyExW(root, kFeatureKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
@@ -41,7 +41,7 @@ DWORD QueryValue(HKEY root, const std::u16string& name) {
 }  // namespace
 
 DWORD ReadBrowserEmulation() {
-    std::u16string name;
+    WString name;
     if (!ExecutableValueName(&name)) return 0;
     DWORD value = QueryValue(HKEY_CURRENT_USER, name);
     if (value == 0) value = QueryValue(HKEY_LOCAL_MACHINE, name);
@@ -49,7 +49,7 @@ DWORD ReadBrowserEmulation() {
 }
 
 void WriteBrowserEmulation(DWORD value) {
-    std::u16string name;
+    WString name;
     if (!ExecutableValueName(&name)) return;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kFeatureKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS) return;

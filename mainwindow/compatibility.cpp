@@ -6,7 +6,7 @@
 using namespace mainwindow;
 
 namespace {
-constexpr const char16_t* kRestartNotice = u"New setting will take affect after restarting the application";
+constexpr const WCHAR* kRestartNotice = WIDE("New setting will take affect after restarting the application");
 }
 
 void CCorvaleDlg::OnCompatibility(UINT id) {

@@ -9,7 +9,7 @@
 
 using namespace mainwindow;
 
-const char16_t* const kBuiltInStartUrl = u"" PELMARIN_START_URL;
+const WCHAR* const kBuiltInStartUrl = WIDE("") PELMARIN_START_URL;
 
 const AFX_MSGMAP* CCorvaleDlg::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {
@@ -39,8 +39,8 @@ const AFX_MSGMAP* CCorvaleDlg::GetMessageMap() const { return GetThisMessageMap(
 // The buttons of the bookmarks page: every row's buttons share these ids.
 const DHtmlEventMapEntry* CCorvaleDlg::GetDHtmlEventMap() {
     static const DHtmlEventMapEntry entries[] = {
-        afx::OnElementClick<&CCorvaleDlg::OnBookmarkEdit>(u"CCVD_Edit"),
-        afx::OnElementClick<&CCorvaleDlg::OnBookmarkDelete>(u"CCVD_Delete"),
+        afx::OnElementClick<&CCorvaleDlg::OnBookmarkEdit>(WIDE("CCVD_Edit")),
+        afx::OnElementClick<&CCorvaleDlg::OnBookmarkDelete>(WIDE("CCVD_Delete")),
         afx::EndOfDHtmlEventMap(),
     };
     return entries;
@@ -95,8 +95,8 @@ void CCorvaleDlg::CreateAddressBar() {
     addressBox.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{0, 0, 100, 150}, this, kAddressBox);
     if (HWND edit = addressBox.GetEditCtrlHandle()) CWnd::ModifyStyle(edit, 0, WS_TABSTOP, 0);
 
-    char16_t label[64] = {};
-    if (!LoadStringW(AfxGetResourceHandle(), kAddressLabel, label, static_cast<int>(std::size(label)))) label[0] = u'\0';
+    WCHAR label[64] = {};
+    if (!LoadStringW(AfxGetResourceHandle(), kAddressLabel, label, static_cast<int>(std::size(label)))) label[0] = WIDE('\0');
     addressBar.AddBar(&addressBox, label, nullptr, RBBS_NOGRIPPER);
 
     RECT client{};
@@ -122,14 +122,14 @@ void CCorvaleDlg::NavigateToTypedAddress() {
     if (!edit) return;
     int length = ::GetWindowTextLengthW(edit);
     if (length <= 0) return;
-    std::u16string typed(static_cast<std::size_t>(length) + 1, u'\0');
+    WString typed(static_cast<std::size_t>(length) + 1, WIDE('\0'));
     typed.resize(static_cast<std::size_t>(::GetWindowTextW(edit, typed.data(), length + 1)));
     if (typed.empty()) return;
 
     bool alreadyFirst = false;
     int count = static_cast<int>(addressBox.SendMessage(CB_GETCOUNT));
     for (int index = 0; index < count; ++index) {
-        char16_t text[kItemTextMax] = {};
+        WCHAR text[kItemTextMax] = {};
         COMBOBOXEXITEMW item;
         item.mask = CBEIF_TEXT;
         item.iItem = index;
@@ -156,7 +156,7 @@ void CCorvaleDlg::OnNavigateComplete(IDispatch* disp, LPCWSTR url) {
     if (m_pBrowserApp) {
         CComBSTR location;
         if (SUCCEEDED(m_pBrowserApp->get_LocationURL(&location)))
-            if (HWND edit = addressBox.GetEditCtrlHandle()) ::SetWindowTextW(edit, location.get() ? location.get() : u"");
+            if (HWND edit = addressBox.GetEditCtrlHandle()) ::SetWindowTextW(edit, location.get() ? location.get() : WIDE(""));
     }
     CDHtmlDialog::OnNavigateComplete(disp, url);
 }

@@ -40,7 +40,7 @@ constexpr UINT ID_ABOUT = 32793;
 }  // namespace mainwindow
 
 // The built-in start address, fixed when the program is built.
-extern const char16_t* const kBuiltInStartUrl;
+extern const WCHAR* const kBuiltInStartUrl;
 
 class CCorvaleDlg : public CDHtmlDialog {
     DECLARE_MESSAGE_MAP()
@@ -114,4 +114,4 @@ public:
 };
 
 // True when the address belongs to another application rather than to the browser.
-bool IsExternalProtocol(const std::u16string& url);
+bool IsExternalProtocol(const WString& url);

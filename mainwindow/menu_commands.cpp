@@ -9,13 +9,13 @@
 using namespace mainwindow;
 
 namespace {
-constexpr const char16_t* kAboutCaption = u"Application Info";
-constexpr const char16_t* kControlPanelLibrary = u"Shell32.dll";
+constexpr const WCHAR* kAboutCaption = WIDE("Application Info");
+constexpr const WCHAR* kControlPanelLibrary = WIDE("Shell32.dll");
 constexpr const char* kControlPanelEntry = "Control_RunDLLW";
-constexpr const char16_t* kInternetOptionsArgument = u"inetcpl.cpl,,0";
-constexpr const char16_t* kCacheClearingProgram = u"rundll32.exe";
-constexpr const char16_t* kClearCookiesArguments = u"InetCpl.cpl,ClearMyTracksByProcess 2";
-constexpr const char16_t* kClearTemporaryFilesArguments = u"InetCpl.cpl,ClearMyTracksByProcess 8";
+constexpr const WCHAR* kInternetOptionsArgument = WIDE("inetcpl.cpl,,0");
+constexpr const WCHAR* kCacheClearingProgram = WIDE("rundll32.exe");
+constexpr const WCHAR* kClearCookiesArguments = WIDE("InetCpl.cpl,ClearMyTracksByProcess 2");
+constexpr const WCHAR* kClearTemporaryFilesArguments = WIDE("InetCpl.cpl,ClearMyTracksByProcess 8");
 constexpr BYTE kDigitZero = 0x30;
 
 using ControlRunDllFunction = void (*)(HWND window, HINSTANCE instance, LPCWSTR command, int show);
@@ -31,9 +31,9 @@ void SendControlChord(BYTE key) {
 }  // namespace
 
 void CCorvaleDlg::OnAbout() {
-    std::u16string version = GetVersionString(u"ProductVersion");
-    std::u16string product = GetVersionString(u"ProductName");
-    std::u16string text = crt_wformat(u"%s\r\nVersion: %s", product.c_str(), version.c_str());
+    WString version = GetVersionString(WIDE("ProductVersion"));
+    WString product = GetVersionString(WIDE("ProductName"));
+    WString text = crt_wformat(WIDE("%s\r\nVersion: %s"), product.c_str(), version.c_str());
     MessageBox(text.c_str(), kAboutCaption, MB_ICONINFORMATION | MB_OK);
 }
 
@@ -75,12 +75,12 @@ void CCorvaleDlg::OnLogging() {
 
 void CCorvaleDlg::OnClearCache() {
     // Cookies first, then the temporary files; neither is waited for.
-    ::ShellExecuteW(nullptr, u"open", kCacheClearingProgram, kClearCookiesArguments, nullptr, SW_SHOWNORMAL);
-    ::ShellExecuteW(nullptr, u"open", kCacheClearingProgram, kClearTemporaryFilesArguments, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, WIDE("open"), kCacheClearingProgram, kClearCookiesArguments, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(nullptr, WIDE("open"), kCacheClearingProgram, kClearTemporaryFilesArguments, nullptr, SW_SHOWNORMAL);
 }
 
 void CCorvaleDlg::OnOpenLogsFolder() {
     // Makes the folder chain on first use, whether logging is on or off.
-    std::u16string folder = GetLogFolder();
-    ::ShellExecuteW(m_hWnd, u"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    WString folder = GetLogFolder();
+    ::ShellExecuteW(m_hWnd, WIDE("open"), folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -11,9 +11,9 @@
 using namespace mainwindow;
 
 namespace {
-const std::set<std::u16string>& InternalSchemes() {
+const std::set<WString>& InternalSchemes() {
     // Ordered by UTF-16 code units, compared exactly.
-    static const std::set<std::u16string> schemes{u"http", u"https", u"res", u"file", u"ftp", u"about", u"javascript"};
+    static const std::set<WString> schemes{WIDE("http"), WIDE("https"), WIDE("res"), WIDE("file"), WIDE("ftp"), WIDE("about"), WIDE("javascript")};
     return schemes;
 }
 
@@ -24,13 +24,13 @@ void AddControlParent(HWND window) {
 }
 }  // namespace
 
-bool IsExternalProtocol(const std::u16string& url) {
+bool IsExternalProtocol(const WString& url) {
     const auto& internal = InternalSchemes();
     // A drive-letter path ("C:\..."). An empty address has no second character: it is
     // checked like any other address (no scheme, so external).
-    if (url.size() >= 2 && url[1] == u':') return false;
-    auto colon = url.find(u':');
-    std::u16string scheme = colon == std::u16string::npos ? std::u16string() : url.substr(0, colon);
+    if (url.size() >= 2 && url[1] == WIDE(':')) return false;
+    auto colon = url.find(WIDE(':'));
+    WString scheme = colon == WString::npos ? WString() : url.substr(0, colon);
     return internal.count(scheme) == 0;
 }
 
@@ -49,12 +49,12 @@ const AFX_EVENTSINKMAP* CCorvaleDlg::GetEventSinkMap() const { return GetThisEve
 
 void CCorvaleDlg::OnBeforeNavigate2(IDispatch* disp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
                                     VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) {
-    std::u16string address = url && url->vt == VT_BSTR && url->bstrVal ? std::u16string(url->bstrVal) : u"";
+    WString address = url && url->vt == VT_BSTR && url->bstrVal ? WString(url->bstrVal) : WIDE("");
     if (IsExternalProtocol(address)) {
         if (cancel) *cancel = VARIANT_TRUE;
-        int answer = ::MessageBoxW(nullptr, u"Do you want to allow this website to open an application on your computer?",
-                                   u"Message", MB_OKCANCEL | MB_ICONQUESTION);
-        if (answer == IDOK) ::ShellExecuteW(nullptr, u"open", address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+        int answer = ::MessageBoxW(nullptr, WIDE("Do you want to allow this website to open an application on your computer?"),
+                                   WIDE("Message"), MB_OKCANCEL | MB_ICONQUESTION);
+        if (answer == IDOK) ::ShellExecuteW(nullptr, WIDE("open"), address.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
         return;
     }
     _OnBeforeNavigate2(disp, url, flags, targetFrameName, postData, headers, cancel);
@@ -90,7 +90,7 @@ void CCorvaleDlg::OnDocumentComplete(IDispatch*, VARIANT*) {
     if (FAILED(GetDHtmlDocument(&document)) || !document) return;
     CComBSTR title;
     document->get_title(&title);
-    if (m_nHtmlResID == kBookmarksPage && title.get() && std::u16string(title.get()) == u"Bookmarks") {
+    if (m_nHtmlResID == kBookmarksPage && title.get() && WString(title.get()) == WIDE("Bookmarks")) {
         CComPtr<IHTMLElement> body;
         if (FAILED(document->get_body(&body))) return;
         FillBookmarksPage(body.get());

@@ -54,7 +54,7 @@ void ApplyProxySettings() {
             if (text) GlobalFree(text);
         return;
     }
-    std::u16string server = config.GetProxy();
-    if (mode == kCustomSocks) server = u"socks=" + server;
+    WString server = config.GetProxy();
+    if (mode == kCustomSocks) server = WIDE("socks=") + server;
     SetProcessProxy(server.c_str(), nullptr);
 }

@@ -83,7 +83,7 @@ void ProxyEditDlg::OnOK() {
     UINT save = kSystemSettings;
     if (systemRadio.GetCheck() != BST_CHECKED) {
         if (proxyText.empty()) {
-            AfxMessageBox(u"Please enter custom proxy ip or choose 'use system settings'", MB_OK);
+            AfxMessageBox(WIDE("Please enter custom proxy ip or choose 'use system settings'"), MB_OK);
             return;
         }
         save = socksRadio.GetCheck() == BST_CHECKED ? kCustomSocks : kCustomHttp;

@@ -26,7 +26,7 @@ public:
     void OnSystemSettingsClicked();
     void OnCustomClicked();
 
-    std::u16string proxyText;  // "Proxy" as read, later the box's text
+    WString proxyText;  // "Proxy" as read, later the box's text
     UINT mode;                 // "ProxyMode" as read when the dialog was made
     CEdit proxyEdit;
     CButton systemRadio;

@@ -15,8 +15,8 @@ const bool registered = [] {
     main.cx = 840;
     main.cy = 480;
     main.menu = 140;
-    main.caption = u"Pelmarin";
-    main.fontName = u"MS Shell Dlg";
+    main.caption = WIDE("Pelmarin");
+    main.fontName = WIDE("MS Shell Dlg");
     main.fontSize = 8;
     RegisterDialogTemplate(102, main);
 
@@ -29,16 +29,16 @@ const bool registered = [] {
     login.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT;
     login.cx = 225;
     login.cy = 104;
-    login.caption = u"Basic Authentication";
-    login.fontName = u"MS Shell Dlg";
+    login.caption = WIDE("Basic Authentication");
+    login.fontName = WIDE("MS Shell Dlg");
     login.controls = {
-        {1, ControlKind::DefaultButton, u"OK", WS_TABSTOP, 42, 83, 50, 14},
-        {2, ControlKind::Button, u"Cancel", WS_TABSTOP, 114, 83, 50, 14},
-        {1000, ControlKind::Static, u"Username : ", WS_GROUP, 18, 29, 40, 8},
-        {1001, ControlKind::Static, u"Password : ", WS_GROUP, 18, 53, 38, 13},
-        {1002, ControlKind::Edit, u"", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 66, 29, 126, 14},
-        {1003, ControlKind::Edit, u"", WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, 66, 53, 127, 14},
-        {-1, ControlKind::Static, u"Please enter the login details for this website", WS_GROUP, 12, 6, 193, 8},
+        {1, ControlKind::DefaultButton, WIDE("OK"), WS_TABSTOP, 42, 83, 50, 14},
+        {2, ControlKind::Button, WIDE("Cancel"), WS_TABSTOP, 114, 83, 50, 14},
+        {1000, ControlKind::Static, WIDE("Username : "), WS_GROUP, 18, 29, 40, 8},
+        {1001, ControlKind::Static, WIDE("Password : "), WS_GROUP, 18, 53, 38, 13},
+        {1002, ControlKind::Edit, WIDE(""), WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 66, 29, 126, 14},
+        {1003, ControlKind::Edit, WIDE(""), WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD | WS_TABSTOP, 66, 53, 127, 14},
+        {-1, ControlKind::Static, WIDE("Please enter the login details for this website"), WS_GROUP, 12, 6, 193, 8},
     };
     RegisterDialogTemplate(7, login);
     return true;

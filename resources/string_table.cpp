@@ -3,7 +3,7 @@
 
 namespace {
 const bool registered = [] {
-    RegisterStringResource(8, u"Address:", 0x0409);
+    RegisterStringResource(8, WIDE("Address:"), 0x0409);
     return true;
 }();
 }  // namespace

@@ -20,15 +20,15 @@ VersionInfoContent ProgramVersionInfo() {
     content.fixed.dwFileFlags = 0;
     content.fixed.dwFileOS = VOS_NT_WINDOWS32;
     content.fixed.dwFileType = VFT_APP;
-    content.stringTables = {VersionStringTable{u"040904B0",
+    content.stringTables = {VersionStringTable{WIDE("040904B0"),
                                                {
-                                                   {u"CompanyName", u"Quendris"},
-                                                   {u"FileDescription", u"Pelmarin"},
-                                                   {u"FileVersion", u"1.1.1"},
-                                                   {u"InternalName", u"Pelmarin.exe"},
-                                                   {u"OriginalFilename", u"Pelmarin.exe"},
-                                                   {u"ProductName", u"Pelmarin"},
-                                                   {u"ProductVersion", u"1.1.1"},
+                                                   {WIDE("CompanyName"), WIDE("Quendris")},
+                                                   {WIDE("FileDescription"), WIDE("Pelmarin")},
+                                                   {WIDE("FileVersion"), WIDE("1.1.1")},
+                                                   {WIDE("InternalName"), WIDE("Pelmarin.exe")},
+                                                   {WIDE("OriginalFilename"), WIDE("Pelmarin.exe")},
+                                                   {WIDE("ProductName"), WIDE("Pelmarin")},
+                                                   {WIDE("ProductVersion"), WIDE("1.1.1")},
                                                }}};
     content.translations = std::vector<VersionTranslation>{{kLanguageUsEnglish, kCodePageUnicode}};
     return content;

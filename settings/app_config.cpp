@@ -11,28 +11,28 @@ CCorvaleAppConfig::CCorvaleAppConfig(CWinApp* application) : app(application) {}
 
 CCorvaleAppConfig::~CCorvaleAppConfig() = default;
 
-std::u16string CCorvaleAppConfig::GetBookmarksText() const {
+WString CCorvaleAppConfig::GetBookmarksText() const {
     if (app == nullptr) return {};
-    return app->GetProfileStringW(kFeaturesSection, kBookmarksKey, u"");
+    return app->GetProfileStringW(kFeaturesSection, kBookmarksKey, WIDE(""));
 }
 
-std::u16string CCorvaleAppConfig::GetProxy() const {
+WString CCorvaleAppConfig::GetProxy() const {
     if (app == nullptr) return {};
-    return app->GetProfileStringW(kFeaturesSection, kProxyKey, u"");
+    return app->GetProfileStringW(kFeaturesSection, kProxyKey, WIDE(""));
 }
 
 BookmarkList CCorvaleAppConfig::GetBookmarks() const { return ParseBookmarkList(GetBookmarksText()); }
 
-bool CCorvaleAppConfig::AddBookmark(const std::u16string& name, const std::u16string& url) {
+bool CCorvaleAppConfig::AddBookmark(const WString& name, const WString& url) {
     if (app == nullptr) return false;
-    const std::optional<std::u16string> updated = AddBookmarkToText(GetBookmarksText(), name, url);
+    const std::optional<WString> updated = AddBookmarkToText(GetBookmarksText(), name, url);
     if (!updated) return false;
     return app->WriteProfileStringW(kFeaturesSection, kBookmarksKey, updated->c_str()) != FALSE;
 }
 
-bool CCorvaleAppConfig::RemoveBookmark(const std::u16string& name, const std::u16string& url) {
+bool CCorvaleAppConfig::RemoveBookmark(const WString& name, const WString& url) {
     if (app == nullptr) return false;
-    const std::optional<std::u16string> updated = RemoveBookmarkFromText(GetBookmarksText(), name, url);
+    const std::optional<WString> updated = RemoveBookmarkFromText(GetBookmarksText(), name, url);
     if (!updated) return false;
     return app->WriteProfileStringW(kFeaturesSection, kBookmarksKey, updated->c_str()) != FALSE;
 }

@@ -20,14 +20,14 @@ public:
     CCorvaleAppConfig(const CCorvaleAppConfig&) = delete;
     CCorvaleAppConfig& operator=(const CCorvaleAppConfig&) = delete;
 
-    std::u16string GetBookmarksText() const;
-    std::u16string GetProxy() const;
+    WString GetBookmarksText() const;
+    WString GetProxy() const;
     BookmarkList GetBookmarks() const;
 
     // False when the entry is already in the list (nothing is written) or the write failed.
-    bool AddBookmark(const std::u16string& name, const std::u16string& url);
+    bool AddBookmark(const WString& name, const WString& url);
     // False when the entry is not in the list (nothing is written) or the write failed.
-    bool RemoveBookmark(const std::u16string& name, const std::u16string& url);
+    bool RemoveBookmark(const WString& name, const WString& url);
 
     // The application whose profile holds the settings; the proxy dialog and the proxy
     // reach "ProxyMode" and "Proxy" through it.
@@ -35,7 +35,7 @@ public:
 };
 
 // The settings keys, all in section "Features".
-inline constexpr char16_t kFeaturesSection[] = u"Features";
-inline constexpr char16_t kBookmarksKey[] = u"Bookmarks";
-inline constexpr char16_t kProxyKey[] = u"Proxy";
-inline constexpr char16_t kProxyModeKey[] = u"ProxyMode";
+inline constexpr WCHAR kFeaturesSection[] = WIDE("Features");
+inline constexpr WCHAR kBookmarksKey[] = WIDE("Bookmarks");
+inline constexpr WCHAR kProxyKey[] = WIDE("Proxy");
+inline constexpr WCHAR kProxyModeKey[] = WIDE("ProxyMode");

@@ -9,21 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "crt/wide.h"
+
 struct Bookmark {
-    std::u16string name;
-    std::u16string url;
+    WString name;
+    WString url;
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };
 
 // In the order of the stored text, which is the order the bookmarks were added in.
 using BookmarkList = std::vector<Bookmark>;
 
-inline constexpr std::u16string_view kBookmarkSeparator = u"\\-\\";
+inline constexpr WStringView kBookmarkSeparator = WIDE("\\-\\");
 
 // " <name> \-\ <url> \-\ ": the text one entry adds to the list.
-std::u16string BookmarkEntryText(std::u16string_view name, std::u16string_view url);
+WString BookmarkEntryText(WStringView name, WStringView url);
 // The entry text without its first and last blank: what is searched for to find an entry.
-std::u16string BookmarkSearchKey(std::u16string_view name, std::u16string_view url);
+WString BookmarkSearchKey(WStringView name, WStringView url);
 
 struct ParsedBookmarkText {
     BookmarkList bookmarks;
@@ -41,15 +43,15 @@ struct ParsedBookmarkText {
 // separator, as a length limit or a hand edit leaves it - is kept: its url is the rest of the
 // text, without the one blank that would join it to its separator. Text after the last
 // complete entry that holds no separator at all is not an entry and is ignored.
-ParsedBookmarkText ParseBookmarkText(std::u16string_view text);
-BookmarkList ParseBookmarkList(std::u16string_view text);
+ParsedBookmarkText ParseBookmarkText(WStringView text);
+BookmarkList ParseBookmarkList(WStringView text);
 
 // The stored text with the entry appended, or nothing when its search key already occurs in the
 // text (a plain, case-sensitive substring search, so the tail of a longer entry counts too) or
 // when it is the unterminated last entry. An unterminated last entry is closed with its
 // separator first, so that it stays the entry it was read as and the new one starts cleanly.
-std::optional<std::u16string> AddBookmarkToText(std::u16string_view text, std::u16string_view name,
-                                                std::u16string_view url);
+std::optional<WString> AddBookmarkToText(WStringView text, WStringView name,
+                                                WStringView url);
 
 // The stored text without the first entry that reads as name and url, or nothing when none does.
 // An entry goes with the one character after it (the blank that joins it to the next entry).
@@ -57,5 +59,5 @@ std::optional<std::u16string> AddBookmarkToText(std::u16string_view text, std::u
 // across two other entries (the tail of one entry's url, then the next entry's name as url),
 // and deleting there would merge what is left of them. The unterminated last entry goes with
 // the rest of the text from its start.
-std::optional<std::u16string> RemoveBookmarkFromText(std::u16string_view text, std::u16string_view name,
-                                                     std::u16string_view url);
+std::optional<WString> RemoveBookmarkFromText(WStringView text, WStringView name,
+                                                     WStringView url);

@@ -9,7 +9,7 @@ namespace {
 // user-interface thread.
 class FlashControl final : public IPagePlayer {
 public:
-    FlashControl(std::u16string folder, std::u16string loader) : folder_(std::move(folder)), loader_(std::move(loader)) {}
+    FlashControl(WString folder, WString loader) : folder_(std::move(folder)), loader_(std::move(loader)) {}
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
@@ -34,20 +34,20 @@ public:
 private:
     ~FlashControl() = default;
 
-    static HRESULT Copy(const std::u16string& text, BSTR* out) {
+    static HRESULT Copy(const WString& text, BSTR* out) {
         if (!out) return E_POINTER;
         *out = SysAllocString(text.c_str());
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
-    std::u16string folder_;
-    std::u16string loader_;
+    WString folder_;
+    WString loader_;
     ULONG references_ = 1;
 };
 
 class FlashClassObject final : public IClassFactory {
 public:
-    FlashClassObject(std::u16string folder, std::u16string loader)
+    FlashClassObject(WString folder, WString loader)
         : folder_(std::move(folder)), loader_(std::move(loader)) {}
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
@@ -82,14 +82,14 @@ public:
 private:
     ~FlashClassObject() = default;
 
-    std::u16string folder_;
-    std::u16string loader_;
+    WString folder_;
+    WString loader_;
     ULONG references_ = 1;
 };
 
 }  // namespace
 
-IClassFactory* NewFlashClassObject(std::u16string folder, std::u16string loader) {
+IClassFactory* NewFlashClassObject(WString folder, WString loader) {
     return new FlashClassObject(std::move(folder), std::move(loader));
 }
 

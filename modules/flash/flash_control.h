@@ -10,6 +10,6 @@ namespace flash_module {
 
 // A new class object for a player in folder (a Windows path) with that loader; the caller
 // owns its one reference.
-IClassFactory* NewFlashClassObject(std::u16string folder, std::u16string loader);
+IClassFactory* NewFlashClassObject(WString folder, WString loader);
 
 }  // namespace flash_module

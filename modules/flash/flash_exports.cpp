@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char16_t kClassKey[] = u"CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}\\InprocServer32";
+constexpr WCHAR kClassKey[] = WIDE("CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}\\InprocServer32");
 
 // The registration this module made in this process: 0 while it has made none.
 DWORD registrationCookie = 0;
@@ -21,9 +21,9 @@ HRESULT FromWin32(LONG error) {
                       : static_cast<HRESULT>((static_cast<std::uint32_t>(error) & 0xFFFF) | 0x80070000u);
 }
 
-LONG SetString(HKEY key, const char16_t* name, const std::u16string& value) {
+LONG SetString(HKEY key, const WCHAR* name, const WString& value) {
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                          static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+                          static_cast<DWORD>((value.size() + 1) * sizeof(WCHAR)));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ extern "C" __attribute__((visibility("default"))) std::int32_t DllRegisterServer
     LONG error = RegCreateKeyExW(HKEY_CLASSES_ROOT, kClassKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
     if (error != ERROR_SUCCESS) return FromWin32(error);
     error = SetString(key, nullptr, flash_module::WindowsPath(modulePath));
-    if (error == ERROR_SUCCESS) error = SetString(key, u"ThreadingModel", u"Apartment");
+    if (error == ERROR_SUCCESS) error = SetString(key, WIDE("ThreadingModel"), WIDE("Apartment"));
     RegCloseKey(key);
     return error == ERROR_SUCCESS ? S_OK : FromWin32(error);
 }

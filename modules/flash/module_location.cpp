@@ -23,11 +23,11 @@ std::string FolderOf(const std::string& hostPath) {
     return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
 }
 
-std::u16string WindowsPath(const std::string& hostPath) {
-    std::u16string path = text::FromUtf8(hostPath);
-    for (char16_t& c : path)
-        if (c == u'/') c = u'\\';
-    return !path.empty() && path[0] == u'\\' ? u"Z:" + path : path;
+WString WindowsPath(const std::string& hostPath) {
+    WString path = text::FromUtf8(hostPath);
+    for (WCHAR& c : path)
+        if (c == WIDE('/')) c = WIDE('\\');
+    return !path.empty() && path[0] == WIDE('\\') ? WIDE("Z:") + path : path;
 }
 
 }  // namespace flash_module

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "crt/wide.h"
+
 namespace flash_module {
 
 // The absolute host path of this module's file; empty when the loader cannot tell.
@@ -10,6 +12,6 @@ std::string ModuleHostPath();
 // The folder part of a host path, without the trailing separator.
 std::string FolderOf(const std::string& hostPath);
 // A host path as the program names files: drive Z: is the host's root, "\\" separates.
-std::u16string WindowsPath(const std::string& hostPath);
+WString WindowsPath(const std::string& hostPath);
 
 }  // namespace flash_module

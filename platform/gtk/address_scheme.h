@@ -4,8 +4,10 @@
 
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace platform::desktop {
 
-bool HasAddressScheme(std::u16string_view text);
+bool HasAddressScheme(WStringView text);
 
 }  // namespace platform::desktop

@@ -9,8 +9,8 @@
 
 namespace platform::desktop {
 
-std::optional<std::string> DesktopArgumentFor(std::u16string_view target) {
-    if (target.empty() || target.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+std::optional<std::string> DesktopArgumentFor(WStringView target) {
+    if (target.empty() || target.find(WIDE('\0')) != WStringView::npos) return std::nullopt;
     if (HasAddressScheme(target)) return text::ToUtf8(target);
     std::optional<std::string> path = ToHostPath(target);
     if (!path || g_path_is_absolute(path->c_str())) return path;

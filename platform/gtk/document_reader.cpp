@@ -43,13 +43,13 @@ GObjectPtr<JSCValue> Property(JSCValue* object, const char* name) {
 
 bool IsAbsent(JSCValue* value) { return !value || jsc_value_is_null(value) || jsc_value_is_undefined(value); }
 
-std::u16string StringOf(JSCValue* value) {
+WString StringOf(JSCValue* value) {
     if (IsAbsent(value)) return {};
     GCharPtr text(jsc_value_to_string(value));
-    return text ? text::FromUtf8(text.get()) : std::u16string();
+    return text ? text::FromUtf8(text.get()) : WString();
 }
 
-std::optional<std::u16string> OptionalString(JSCValue* object, const char* name) {
+std::optional<WString> OptionalString(JSCValue* object, const char* name) {
     auto value = Property(object, name);
     if (IsAbsent(value.get())) return std::nullopt;
     return StringOf(value.get());

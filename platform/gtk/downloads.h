@@ -15,7 +15,7 @@
 namespace platform::desktop {
 
 // A line about a download for the program's log: its text, and whether it reports a failure.
-using DownloadLogger = std::function<void(const std::u16string& text, bool failure)>;
+using DownloadLogger = std::function<void(const WString& text, bool failure)>;
 
 // Handles every download of the context from now on (once per process).
 void HandleDownloads(WebKitWebContext* context, DownloadLogger logger);

@@ -40,13 +40,13 @@ GObjectPtr<JSCValue> Item(JSCValue* array, guint index) {
     return GObjectPtr<JSCValue>::Adopt(jsc_value_object_get_property_at_index(array, index));
 }
 
-std::optional<std::u16string> OptionalText(JSCValue* value) {
+std::optional<WString> OptionalText(JSCValue* value) {
     if (!value || !jsc_value_is_string(value)) return std::nullopt;
     GCharPtr text(jsc_value_to_string(value));
-    return text ? text::FromUtf8(text.get()) : std::u16string();
+    return text ? text::FromUtf8(text.get()) : WString();
 }
 
-std::u16string Text(JSCValue* value) { return OptionalText(value).value_or(u""); }
+WString Text(JSCValue* value) { return OptionalText(value).value_or(WIDE("")); }
 
 }  // namespace
 

@@ -51,19 +51,19 @@ std::optional<Unreachable> UnreachableBecause(const GError* error) {
 
 }  // namespace
 
-std::optional<std::u16string> EngineFaultPages::ShowUnreachable(const char* failingUri, const GError* error) {
+std::optional<WString> EngineFaultPages::ShowUnreachable(const char* failingUri, const GError* error) {
     if (!view_ || !failingUri) return std::nullopt;
     std::optional<Unreachable> why = UnreachableBecause(error);
     if (!why) return std::nullopt;
-    std::u16string address = ProgramAddress(failingUri);
+    WString address = ProgramAddress(failingUri);
     if (std::optional<UnusableProxy> proxy = UnusableProxyInForce()) {
         Show(failingUri, UnusableProxyPage(address, proxy->text, proxy->reason));
-        return u"The proxy \"" + proxy->text + u"\" cannot be used (" + proxy->reason + u"): nothing was sent for " +
+        return WIDE("The proxy \"") + proxy->text + WIDE("\" cannot be used (") + proxy->reason + WIDE("): nothing was sent for ") +
                address;
     }
-    std::u16string details = text::FromUtf8(error->message ? error->message : "");
+    WString details = text::FromUtf8(error->message ? error->message : "");
     Show(failingUri, UnreachablePage(address, *why, details));
-    return u"Failed to load " + address + u": " + UnreachableText(*why) + (details.empty() ? u"" : u" (" + details + u")");
+    return WIDE("Failed to load ") + address + WIDE(": ") + UnreachableText(*why) + (details.empty() ? WIDE("") : WIDE(" (") + details + WIDE(")"));
 }
 
 bool IsFaultPageAddress(std::string_view documentAddress) { return documentAddress == kFaultPageAddress; }
@@ -111,7 +111,7 @@ bool EngineFaultPages::ReportLoadEvent(WebKitLoadEvent event) {
     return false;  // what is left of the failed load
 }
 
-void EngineFaultPages::Show(const char* engineAddress, const std::u16string& html) {
+void EngineFaultPages::Show(const char* engineAddress, const WString& html) {
     replacing_ = true;
     // The page's own address is of a scheme of its own, so it shares an origin with no
     // page: without one it would be about:blank, which a popup's opener may script.

@@ -38,12 +38,12 @@ public:
     // A main-frame load failed: shows the page that says why, when the failure is the
     // network's (or the unusable proxy's) and not the program's own doing. Returns the
     // line for the page's console, or nothing when no page was shown.
-    std::optional<std::u16string> ShowUnreachable(const char* failingUri, const GError* error);
+    std::optional<WString> ShowUnreachable(const char* failingUri, const GError* error);
 
 private:
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean OnTlsErrors(WebKitWebView*, gchar* failingUri, GTlsCertificate*, GTlsCertificateFlags, gpointer);
-    void Show(const char* engineAddress, const std::u16string& html);
+    void Show(const char* engineAddress, const WString& html);
 
     WebKitWebView* view_ = nullptr;
     bool replacing_ = false;  // a fault page was asked for; its load has not started yet

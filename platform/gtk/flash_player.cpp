@@ -213,7 +213,7 @@ bool IsMovieResponse(std::string_view mimeType, std::string_view address) {
     return path.size() > 4 && g_ascii_strcasecmp(std::string(path.substr(path.size() - 4)).c_str(), ".swf") == 0;
 }
 
-std::string MoviePage(std::u16string_view movieAddress) {
+std::string MoviePage(WStringView movieAddress) {
     const std::string source = JavaScriptStringLiteral(movieAddress);
     // The address goes in as a script literal, so that no address can break the markup.
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>html,body{margin:0;height:100%;"

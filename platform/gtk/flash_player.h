@@ -34,6 +34,6 @@ std::optional<std::string> PlayerFileName(std::string_view address);
 // Whether a response of that type at that address is a SWF movie.
 bool IsMovieResponse(std::string_view mimeType, std::string_view address);
 // The page that plays the movie at that address, whole in the window.
-std::string MoviePage(std::u16string_view movieAddress);
+std::string MoviePage(WStringView movieAddress);
 
 }  // namespace platform::desktop

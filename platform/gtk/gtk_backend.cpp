@@ -43,7 +43,7 @@ RECT GtkBackend::MonitorRect(HWND window) { return presenter_.MonitorRect(window
 
 RECT GtkBackend::FrameInsets(DWORD style, DWORD, bool hasMenu) { return presenter_.FrameInsets(style, hasMenu); }
 
-int GtkBackend::MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+int GtkBackend::MessageBox(HWND owner, const WString& text, const WString& caption, UINT type) {
     GtkWindow* parent = owner ? presenter_.TopLevelWidget(owner) : presenter_.CurrentTopLevel();
     return RunMessageBox(parent, text, caption, type);
 }
@@ -62,7 +62,7 @@ bool GtkBackend::IsKeyDown(int virtualKey) { return keyboard_.IsDown(virtualKey)
 
 void GtkBackend::SetWaitCursor(bool wait) { presenter_.SetWaitCursor(wait); }
 
-bool GtkBackend::OpenWithDesktop(const std::u16string& target) {
+bool GtkBackend::OpenWithDesktop(const WString& target) {
     std::optional<std::string> argument = DesktopArgumentFor(target);
     return argument && LaunchWithDesktop(*argument);
 }

@@ -22,13 +22,13 @@ public:
     void FocusWindow(HWND window) override;
     RECT MonitorRect(HWND window) override;
     RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) override;
-    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
+    int MessageBox(HWND owner, const WString& text, const WString& caption, UINT type) override;
     bool RunEvents(bool wait) override;
     void Wake() override;
     void SynthesizeKey(int virtualKey, bool up) override;
     bool IsKeyDown(int virtualKey) override;
     void SetWaitCursor(bool wait) override;
-    bool OpenWithDesktop(const std::u16string& target) override;
+    bool OpenWithDesktop(const WString& target) override;
     bool ClearWebsiteData(unsigned kinds) override;  // website_data.cpp
     void ShowInternetOptions(HWND owner) override;   // internet_options_dialog.cpp
     bool SetProxy(const ProxySettings& settings) override;

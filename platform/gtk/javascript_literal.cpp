@@ -4,13 +4,13 @@
 
 namespace platform::desktop {
 
-std::string JavaScriptStringLiteral(std::u16string_view text) {
+std::string JavaScriptStringLiteral(WStringView text) {
     std::string out = "\"";
-    for (char16_t c : text) {
-        if (c == u'"' || c == u'\\') {
+    for (WCHAR c : text) {
+        if (c == WIDE('"') || c == WIDE('\\')) {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7F && c != u'<') {  // '<' escaped: no "</script>" ends an inline script
+        } else if (c >= 0x20 && c < 0x7F && c != WIDE('<')) {  // '<' escaped: no "</script>" ends an inline script
             out += static_cast<char>(c);
         } else {
             // Everything else as a \uXXXX escape of the code unit: line breaks, controls,

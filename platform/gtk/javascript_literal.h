@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace platform::desktop {
 
 // A double-quoted literal of UTF-16 text, with every character that could end the literal
 // or the line escaped.
-std::string JavaScriptStringLiteral(std::u16string_view text);
+std::string JavaScriptStringLiteral(WStringView text);
 
 }  // namespace platform::desktop

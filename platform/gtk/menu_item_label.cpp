@@ -7,19 +7,19 @@
 namespace platform::desktop {
 namespace {
 
-std::u16string MnemonicText(std::u16string_view text) {
-    std::u16string out;
+WString MnemonicText(WStringView text) {
+    WString out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                out += u'&';
+        WCHAR c = text[i];
+        if (c == WIDE('&')) {
+            if (i + 1 < text.size() && text[i + 1] == WIDE('&')) {
+                out += WIDE('&');
                 ++i;
             } else if (i + 1 < text.size()) {
-                out += u'_';
+                out += WIDE('_');
             }
-        } else if (c == u'_') {
-            out += u"__";
+        } else if (c == WIDE('_')) {
+            out += WIDE("__");
         } else {
             out += c;
         }
@@ -61,11 +61,11 @@ void ParseShortcut(std::string_view shortcut, MenuItemLabel& label) {
 
 }  // namespace
 
-MenuItemLabel MenuItemLabelFromText(std::u16string_view text) {
+MenuItemLabel MenuItemLabelFromText(WStringView text) {
     MenuItemLabel label;
-    std::size_t tab = text.find(u'\t');
+    std::size_t tab = text.find(WIDE('\t'));
     label.mnemonicText = text::ToUtf8(MnemonicText(text.substr(0, tab)));
-    if (tab != std::u16string_view::npos) ParseShortcut(text::ToUtf8(text.substr(tab + 1)), label);
+    if (tab != WStringView::npos) ParseShortcut(text::ToUtf8(text.substr(tab + 1)), label);
     return label;
 }
 

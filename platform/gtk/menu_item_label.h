@@ -16,6 +16,6 @@ struct MenuItemLabel {
     GdkModifierType acceleratorModifiers = GdkModifierType(0);
 };
 
-MenuItemLabel MenuItemLabelFromText(std::u16string_view text);
+MenuItemLabel MenuItemLabelFromText(WStringView text);
 
 }  // namespace platform::desktop

@@ -72,7 +72,7 @@ void AddIcon(GtkMessageDialog* dialog, GtkMessageType icon) {
 
 }  // namespace
 
-int RunMessageBox(GtkWindow* parent, const std::u16string& text, const std::u16string& caption, UINT type) {
+int RunMessageBox(GtkWindow* parent, const WString& text, const WString& caption, UINT type) {
     MessageBoxLayout layout = MessageBoxLayoutFor(type);
     std::string body = text::ToUtf8(text);
     auto dialog = GObjectPtr<GtkWidget>::Retain(gtk_message_dialog_new(

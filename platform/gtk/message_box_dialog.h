@@ -25,6 +25,6 @@ MessageBoxLayout MessageBoxLayoutFor(UINT type);
 int MessageBoxResultFor(UINT type, int response);
 
 // Shows the dialog transient for parent (may be null) and waits for the answer.
-int RunMessageBox(GtkWindow* parent, const std::u16string& text, const std::u16string& caption, UINT type);
+int RunMessageBox(GtkWindow* parent, const WString& text, const WString& caption, UINT type);
 
 }  // namespace platform::desktop

@@ -39,11 +39,11 @@ private:
     WebKitNetworkProxySettings* settings_;
 };
 
-std::u16string HostAndPort(GSettings* settings) {
+WString HostAndPort(GSettings* settings) {
     GCharPtr host(g_settings_get_string(settings, "host"));
     int port = g_settings_get_int(settings, "port");
     if (!host || !*host.get() || port <= 0) return {};
-    return text::FromUtf8(host.get()) + u":" + text::FromUtf8(std::to_string(port));
+    return text::FromUtf8(host.get()) + WIDE(":") + text::FromUtf8(std::to_string(port));
 }
 
 std::optional<UnusableProxy>& Unusable() {
@@ -99,7 +99,7 @@ bool ApplyNetworkProxy(const ProxySettings& settings) {
         return true;
     }
     std::vector<std::string> bypass;
-    for (const std::u16string& pattern : settings.bypass) bypass.push_back(text::ToUtf8(pattern));
+    for (const WString& pattern : settings.bypass) bypass.push_back(text::ToUtf8(pattern));
     std::vector<const char*> ignore;
     for (const std::string& pattern : bypass) ignore.push_back(pattern.c_str());
     ignore.push_back(nullptr);
@@ -124,7 +124,7 @@ std::optional<DesktopProxyConfiguration> ReadDesktopProxyConfiguration() {
     std::string modeText = mode ? mode.get() : "";
     if (modeText == "manual") {
         config.mode = DesktopProxyConfiguration::Mode::Manual;
-        const std::pair<const char*, std::u16string*> protocols[] = {
+        const std::pair<const char*, WString*> protocols[] = {
             {"http", &config.http}, {"https", &config.https}, {"ftp", &config.ftp}, {"socks", &config.socks}};
         for (const auto& [name, target] : protocols) {
             auto child = GObjectPtr<GSettings>::Adopt(g_settings_get_child(settings.get(), name));
@@ -136,7 +136,7 @@ std::optional<DesktopProxyConfiguration> ReadDesktopProxyConfiguration() {
     } else if (modeText == "auto") {
         config.mode = DesktopProxyConfiguration::Mode::Automatic;
         GCharPtr url(g_settings_get_string(settings.get(), "autoconfig-url"));
-        config.autoConfigUrl = url ? text::FromUtf8(url.get()) : std::u16string();
+        config.autoConfigUrl = url ? text::FromUtf8(url.get()) : WString();
     }
     return config;
 }

@@ -13,7 +13,7 @@ bool ApplyNetworkProxy(const ProxySettings& settings);
 
 // The proxy text in force that cannot be used (every request then fails), if any.
 struct UnusableProxy {
-    std::u16string text, reason;
+    WString text, reason;
 };
 std::optional<UnusableProxy> UnusableProxyInForce();
 // Absent when the desktop has no such settings installed.

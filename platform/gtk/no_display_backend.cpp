@@ -22,7 +22,7 @@ RECT NoDisplayBackend::MonitorRect(HWND) { Unavailable(); }
 
 RECT NoDisplayBackend::FrameInsets(DWORD, DWORD, bool) { Unavailable(); }
 
-int NoDisplayBackend::MessageBox(HWND, const std::u16string& text, const std::u16string& caption, UINT) {
+int NoDisplayBackend::MessageBox(HWND, const WString& text, const WString& caption, UINT) {
     std::fprintf(stderr, "%s: %s\n", text::ToUtf8(caption).c_str(), text::ToUtf8(text).c_str());
     Unavailable();
 }

@@ -23,13 +23,13 @@ public:
     void FocusWindow(HWND window) override {}
     RECT MonitorRect(HWND window) override;
     RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) override;
-    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
+    int MessageBox(HWND owner, const WString& text, const WString& caption, UINT type) override;
     bool RunEvents(bool wait) override { return false; }
     void Wake() override {}
     void SynthesizeKey(int virtualKey, bool up) override {}
     bool IsKeyDown(int virtualKey) override { return false; }
     void SetWaitCursor(bool wait) override {}
-    bool OpenWithDesktop(const std::u16string& target) override { return false; }
+    bool OpenWithDesktop(const WString& target) override { return false; }
     bool ClearWebsiteData(unsigned kinds) override { return false; }
     void ShowInternetOptions(HWND owner) override;
     bool SetProxy(const ProxySettings& settings) override { return false; }

@@ -22,20 +22,20 @@ const char kPackScriptsFunction[] = R"JS(function (scripts) {
 namespace {
 
 // One field at the front of text, which it then leaves behind; false when malformed.
-bool TakeField(std::u16string_view& text, std::optional<std::u16string>& field) {
+bool TakeField(WStringView& text, std::optional<WString>& field) {
     if (text.empty()) return false;
-    if (text.front() == u'-') {
+    if (text.front() == WIDE('-')) {
         field.reset();
         text.remove_prefix(1);
         return true;
     }
     std::size_t length = 0, digits = 0;
-    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9') {
-        length = length * 10 + static_cast<std::size_t>(text[digits] - u'0');
+    while (digits < text.size() && text[digits] >= WIDE('0') && text[digits] <= WIDE('9')) {
+        length = length * 10 + static_cast<std::size_t>(text[digits] - WIDE('0'));
         if (length > text.size()) return false;  // longer than all there is
         ++digits;
     }
-    if (digits == 0 || digits >= text.size() || text[digits] != u':') return false;
+    if (digits == 0 || digits >= text.size() || text[digits] != WIDE(':')) return false;
     text.remove_prefix(digits + 1);
     if (length > text.size()) return false;
     field.emplace(text.substr(0, length));
@@ -45,7 +45,7 @@ bool TakeField(std::u16string_view& text, std::optional<std::u16string>& field) 
 
 }  // namespace
 
-std::optional<std::vector<ScriptData>> UnpackScripts(std::u16string_view text) {
+std::optional<std::vector<ScriptData>> UnpackScripts(WStringView text) {
     std::vector<ScriptData> scripts;
     while (!text.empty()) {
         ScriptData script;

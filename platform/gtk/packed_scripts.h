@@ -17,6 +17,6 @@ namespace platform::desktop {
 extern const char kPackScriptsFunction[];
 
 // The elements packed in text; nothing when the text is not of that form.
-std::optional<std::vector<ScriptData>> UnpackScripts(std::u16string_view text);
+std::optional<std::vector<ScriptData>> UnpackScripts(WStringView text);
 
 }  // namespace platform::desktop

@@ -25,7 +25,7 @@ bool MustEncode(unsigned char c, bool leading) {
 }
 
 void OnResourceRequest(WebKitURISchemeRequest* request, gpointer) {
-    std::u16string address = ProgramAddress(webkit_uri_scheme_request_get_uri(request));
+    WString address = ProgramAddress(webkit_uri_scheme_request_get_uri(request));
     auto resource = LoadResourceAtAddress(address);
     if (!resource) {
         GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No resource at %s",
@@ -50,12 +50,12 @@ void RegisterResourceScheme(WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(context, kScheme, OnResourceRequest, nullptr, nullptr);
 }
 
-bool HasResourceScheme(std::u16string_view address) {
-    return address.size() >= 4 && (address[0] | 0x20) == u'r' && (address[1] | 0x20) == u'e' &&
-           (address[2] | 0x20) == u's' && address[3] == u':';
+bool HasResourceScheme(WStringView address) {
+    return address.size() >= 4 && (address[0] | 0x20) == WIDE('r') && (address[1] | 0x20) == WIDE('e') &&
+           (address[2] | 0x20) == WIDE('s') && address[3] == WIDE(':');
 }
 
-std::string EngineResourceAddress(std::u16string_view programAddress) {
+std::string EngineResourceAddress(WStringView programAddress) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out(kEnginePrefix);
     bool leading = true;
@@ -73,7 +73,7 @@ std::string EngineResourceAddress(std::u16string_view programAddress) {
     return out;
 }
 
-std::u16string ProgramAddress(const char* engineAddress) {
+WString ProgramAddress(const char* engineAddress) {
     if (!engineAddress) return {};
     std::string_view address(engineAddress);
     if (address.size() < kEnginePrefix.size() || g_ascii_strncasecmp(address.data(), kEnginePrefix.data(), 4) != 0)
@@ -88,11 +88,11 @@ std::u16string ProgramAddress(const char* engineAddress) {
             decoded += rest[i];
         }
     }
-    return u"res:" + text::FromUtf8(decoded);
+    return WIDE("res:") + text::FromUtf8(decoded);
 }
 
-std::u16string ProgramAddress(std::u16string_view engineAddress) {
-    if (!HasResourceScheme(engineAddress)) return std::u16string(engineAddress);
+WString ProgramAddress(WStringView engineAddress) {
+    if (!HasResourceScheme(engineAddress)) return WString(engineAddress);
     return ProgramAddress(text::ToUtf8(engineAddress).c_str());
 }
 

@@ -15,13 +15,13 @@ namespace platform::desktop {
 void RegisterResourceScheme(WebKitWebContext* context);
 
 // Whether the address has the scheme "res" (in any case).
-bool HasResourceScheme(std::u16string_view address);
+bool HasResourceScheme(WStringView address);
 // "res://Z:\\p\\Pelmarin/142" -> "res:%2F%2FZ:\\p\\Pelmarin/142" (UTF-8, for the engine); any
 // res: address, so that every one comes back as it was.
-std::string EngineResourceAddress(std::u16string_view programAddress);
+std::string EngineResourceAddress(WStringView programAddress);
 // An address the engine reports, as the program knows it: a res: address decoded back,
 // anything else unchanged.
-std::u16string ProgramAddress(const char* engineAddress);
-std::u16string ProgramAddress(std::u16string_view engineAddress);
+WString ProgramAddress(const char* engineAddress);
+WString ProgramAddress(WStringView engineAddress);
 
 }  // namespace platform::desktop

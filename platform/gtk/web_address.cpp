@@ -13,11 +13,11 @@
 namespace platform::desktop {
 namespace {
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsAsciiLetter(WCHAR c) { return (c >= WIDE('a') && c <= WIDE('z')) || (c >= WIDE('A') && c <= WIDE('Z')); }
+bool IsBlank(WCHAR c) { return c == WIDE(' ') || c == WIDE('\t') || c == WIDE('\r') || c == WIDE('\n'); }
 
-bool IsDrivePath(std::u16string_view text) {
-    return text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == u':' && (text[2] == u'\\' || text[2] == u'/');
+bool IsDrivePath(WStringView text) {
+    return text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == WIDE(':') && (text[2] == WIDE('\\') || text[2] == WIDE('/'));
 }
 
 std::optional<std::string> FileAddress(const std::string& hostPath) {
@@ -28,7 +28,7 @@ std::optional<std::string> FileAddress(const std::string& hostPath) {
 
 }  // namespace
 
-std::string WebAddressFor(std::u16string_view text) {
+std::string WebAddressFor(WStringView text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     if (text.empty()) return "about:blank";
@@ -39,7 +39,7 @@ std::string WebAddressFor(std::u16string_view text) {
         return text::ToUtf8(text);  // another drive: the engine reports the failure
     }
     if (HasAddressScheme(text)) return text::ToUtf8(text);
-    if (text.front() == u'/') {
+    if (text.front() == WIDE('/')) {
         if (auto address = FileAddress(text::ToUtf8(text))) return *address;
     }
     return "http://" + text::ToUtf8(text);

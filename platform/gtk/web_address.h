@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace platform::desktop {
 
 // A complete address (with a scheme) stays as it is; a Windows or host path becomes a
 // file: address; anything else is a web address without its scheme and gets "http://";
 // an empty text is the blank page.
-std::string WebAddressFor(std::u16string_view text);
+std::string WebAddressFor(WStringView text);
 
 }  // namespace platform::desktop

@@ -36,7 +36,7 @@ std::unordered_map<HWND, WebKitEngine*>& Engines() {
     return engines;
 }
 
-std::u16string Utf16(const char* text) { return text ? text::FromUtf8(text) : std::u16string(); }
+WString Utf16(const char* text) { return text ? text::FromUtf8(text) : WString(); }
 
 std::optional<std::string> StringProperty(JSCValue* object, const char* name) {
     auto value = GObjectPtr<JSCValue>::Adopt(jsc_value_object_get_property(object, name));
@@ -66,7 +66,7 @@ void AddScript(WebKitUserContentManager* content, const char* source, WebKitUser
 
 // Lines about downloads reach the log through the consoles of every window: the main
 // window's is the one captured, and a download may start in a popup that is gone by now.
-void LogToEveryConsole(const std::u16string& text, bool failure) {
+void LogToEveryConsole(const WString& text, bool failure) {
     ConsoleMessage message;
     message.level = failure ? 2 : 0;
     message.text = text;
@@ -228,7 +228,7 @@ GtkWidget* WebKitEngine::AdoptRelatedView(WebKitWebView* opener, WebKitUserConte
     return GTK_WIDGET(view);
 }
 
-void WebKitEngine::Navigate(const std::u16string& url) {
+void WebKitEngine::Navigate(const WString& url) {
     expectTopLevel_ = true;
     webkit_web_view_load_uri(view_.get(), WebAddressFor(url).c_str());
 }
@@ -240,9 +240,9 @@ void WebKitEngine::Refresh() {
 
 void WebKitEngine::Stop() { webkit_web_view_stop_loading(view_.get()); }
 
-std::u16string WebKitEngine::Url() const { return ProgramAddress(webkit_web_view_get_uri(view_.get())); }
+WString WebKitEngine::Url() const { return ProgramAddress(webkit_web_view_get_uri(view_.get())); }
 
-std::u16string WebKitEngine::Title() const { return Utf16(webkit_web_view_get_title(view_.get())); }
+WString WebKitEngine::Title() const { return Utf16(webkit_web_view_get_title(view_.get())); }
 
 bool WebKitEngine::Busy() const { return webkit_web_view_is_loading(view_.get()); }
 
@@ -252,7 +252,7 @@ std::optional<DocumentData> WebKitEngine::ReadDocument(unsigned fields) {
     return DocumentFromValue(value.get(), fields);
 }
 
-bool WebKitEngine::InsertAdjacentHtml(const std::u16string& where, const std::u16string& html) {
+bool WebKitEngine::InsertAdjacentHtml(const WString& where, const WString& html) {
     if (!webkit_web_view_get_uri(view_.get())) return false;
     std::string script = "(function(){var b=document.body;if(!b)return false;b.insertAdjacentHTML(" +
                          JavaScriptStringLiteral(where) + "," + JavaScriptStringLiteral(html) + ");return true;})()";
@@ -285,7 +285,7 @@ gboolean WebKitEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        std::u16string url = ProgramAddress(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+        WString url = ProgramAddress(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
         bool topLevel = self->GuessTopLevelNavigation();
         // The answer may run a nested loop (a question to the user) in which this engine
         // can go; the decision is kept until it is answered.
@@ -316,7 +316,7 @@ gboolean WebKitEngine::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
 void WebKitEngine::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     if (!self->faultPages_.ReportLoadEvent(event)) return;
-    std::u16string url = ProgramAddress(webkit_web_view_get_uri(view));
+    WString url = ProgramAddress(webkit_web_view_get_uri(view));
     switch (event) {
     case WEBKIT_LOAD_STARTED:
         self->failedUrl_.reset();
@@ -353,7 +353,7 @@ gboolean WebKitEngine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* fail
     }
     // A page that could not be reached ends on our page saying why; its load reports the
     // address as the failed load would have. Other failures leave the view as it was.
-    if (std::optional<std::u16string> line = self->faultPages_.ShowUnreachable(failingUri, error)) {
+    if (std::optional<WString> line = self->faultPages_.ShowUnreachable(failingUri, error)) {
         self->failedUrl_.reset();
         ConsoleMessage console;
         console.level = 2;
@@ -424,7 +424,7 @@ gboolean WebKitEngine::OnAuthenticate(WebKitWebView* view, WebKitAuthenticationR
         webkit_authentication_request_cancel(request);
         return TRUE;
     }
-    std::u16string url = Utf16(webkit_web_view_get_uri(view));
+    WString url = Utf16(webkit_web_view_get_uri(view));
     if (url.empty()) {
         if (WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request)) {
             GCharPtr text(webkit_security_origin_to_string(origin));
@@ -432,7 +432,7 @@ gboolean WebKitEngine::OnAuthenticate(WebKitWebView* view, WebKitAuthenticationR
             webkit_security_origin_unref(origin);
         }
     }
-    std::u16string user, password;
+    WString user, password;
     if (self->client_.OnAuthenticate(url, &user, &password)) {
         std::string userText = text::ToUtf8(user), passwordText = text::ToUtf8(password);
         WebKitCredential* credential =
@@ -481,7 +481,7 @@ void WebKitEngine::HandleMessage(JSCValue* message) {
         console.level = 2;
         console.text = text("text");
         if (*kind == "error") {
-            std::u16string url = text("url");
+            WString url = text("url");
             if (!url.empty()) console.sourceUrl = url;
             console.line = UnsignedProperty(message, "line");
             console.column = UnsignedProperty(message, "column");
@@ -493,12 +493,12 @@ void WebKitEngine::HandleMessage(JSCValue* message) {
         std::shared_ptr<bool> alive = alive_;
         client_.OnConsoleMessage(console);
         if (*alive && options_.scriptErrorsToHost)
-            client_.OnScriptError(console.text, console.sourceUrl.value_or(u""), console.line);
+            client_.OnScriptError(console.text, console.sourceUrl.value_or(WIDE("")), console.line);
     } else if (*kind == "engine") {
         ConsoleMessage console;
         console.level = static_cast<int>(IntProperty(message, "level"));
         console.text = text("text");
-        if (std::u16string url = text("url"); !url.empty()) console.sourceUrl = url;
+        if (WString url = text("url"); !url.empty()) console.sourceUrl = url;
         console.line = UnsignedProperty(message, "line");
         console.column = UnsignedProperty(message, "column");
         client_.OnConsoleMessage(console);

@@ -29,14 +29,14 @@ public:
     // A message of the engine's own for the page's console.
     void DeliverConsoleMessage(const ConsoleMessage& message);
 
-    void Navigate(const std::u16string& url) override;
+    void Navigate(const WString& url) override;
     void Refresh() override;
     void Stop() override;
-    std::u16string Url() const override;
-    std::u16string Title() const override;
+    WString Url() const override;
+    WString Title() const override;
     bool Busy() const override;
     std::optional<DocumentData> ReadDocument(unsigned fields) override;
-    bool InsertAdjacentHtml(const std::u16string& where, const std::u16string& html) override;
+    bool InsertAdjacentHtml(const WString& where, const WString& html) override;
     void Zoom(int step) override;
     void Focus() override;
 

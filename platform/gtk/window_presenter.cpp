@@ -282,7 +282,7 @@ void WindowPresenter::ApplyItems(NativeWindow& native) {
     if (window->cls != WindowClass::ComboBoxEx) return;
     GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(native.widget.get());
     gtk_combo_box_text_remove_all(combo);
-    for (const std::u16string& item : window->items)
+    for (const WString& item : window->items)
         gtk_combo_box_text_append_text(combo, text::ToUtf8(item).c_str());
 }
 

@@ -56,7 +56,7 @@ bool Desktop::PressKey(int virtualKey) {
 
 void Desktop::HoldKey(int virtualKey, bool down) { keysDown_[virtualKey] = down; }
 
-void Desktop::Type(HWND edit, const std::u16string& text) { platform::input::TextChanged(edit, text); }
+void Desktop::Type(HWND edit, const WString& text) { platform::input::TextChanged(edit, text); }
 
 void Desktop::ChooseMenu(HWND window, UINT id) { platform::input::MenuCommand(window, id); }
 void Desktop::ClickClose(HWND window) { platform::input::CloseRequested(window); }
@@ -70,9 +70,9 @@ void Desktop::RunPending() {
     }
 }
 
-void Desktop::AddPage(const std::u16string& url, Page page) { pages_[url] = std::move(page); }
+void Desktop::AddPage(const WString& url, Page page) { pages_[url] = std::move(page); }
 
-const Page* Desktop::FindPage(const std::u16string& url) const {
+const Page* Desktop::FindPage(const WString& url) const {
     auto it = pages_.find(url);
     return it == pages_.end() ? nullptr : &it->second;
 }
@@ -108,7 +108,7 @@ RECT Desktop::FrameInsets(DWORD style, DWORD, bool hasMenu) {
     return RECT{border, border + caption + (hasMenu ? kMenuHeight : 0), border, border};
 }
 
-int Desktop::MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
+int Desktop::MessageBox(HWND owner, const WString& text, const WString& caption, UINT type) {
     int answer;
     if (!answers_.empty()) {
         answer = answers_.front();
@@ -150,7 +150,7 @@ bool Desktop::IsKeyDown(int virtualKey) {
     return it != keysDown_.end() && it->second;
 }
 
-bool Desktop::OpenWithDesktop(const std::u16string& target) {
+bool Desktop::OpenWithDesktop(const WString& target) {
     opened.push_back(target);
     return openSucceeds;
 }

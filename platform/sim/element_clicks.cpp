@@ -15,9 +15,9 @@ void Engine::ClickElement(std::size_t index) {
     platform::ElementData element = elements[index];
     client.OnElementClick(element);
     // The default action follows the click: a link is followed.
-    if (element.tagName != u"A") return;
+    if (element.tagName != WIDE("A")) return;
     for (const auto& [name, value] : element.attributes)
-        if (name == u"href") {
+        if (name == WIDE("href")) {
             ClickLink(value);
             return;
         }

@@ -12,14 +12,14 @@ Engine::Engine(Desktop& desktop, HWND window_, platform::EngineClient& client_, 
 
 Engine::~Engine() { desktop_.EngineGone(this); }
 
-void Engine::Navigate(const std::u16string& url) {
+void Engine::Navigate(const WString& url) {
     navigations.push_back(url);
     Load(url, true);
 }
 
-void Engine::ClickLink(const std::u16string& url) { Load(url, true); }
+void Engine::ClickLink(const WString& url) { Load(url, true); }
 
-void Engine::Load(const std::u16string& url, bool topLevel) {
+void Engine::Load(const WString& url, bool topLevel) {
     // The host is asked before anything happens; a cancelled navigation leaves the page.
     if (client.OnBeforeNavigate(url, topLevel)) return;
     proxyOfLoads.push_back(desktop_.proxy);
@@ -36,10 +36,10 @@ void Engine::Load(const std::u16string& url, bool topLevel) {
         page_ = desktop_.PageFor(url);
         url_ = url;
         title_ = page_ ? page_->title : url;
-        body_ = page_ ? page_->body : std::optional<std::u16string>(std::u16string());
+        body_ = page_ ? page_->body : std::optional<WString>(WString());
         client.OnNavigateComplete(url, true);
         client.OnTitleChange(title_);
-        std::vector<std::u16string> frames = page_ ? page_->frames : std::vector<std::u16string>{};
+        std::vector<WString> frames = page_ ? page_->frames : std::vector<WString>{};
         for (const auto& frame : frames) {
             if (client.OnBeforeNavigate(frame, false)) continue;
             const Page* framePage = desktop_.FindPage(frame);
@@ -53,9 +53,9 @@ void Engine::Load(const std::u16string& url, bool topLevel) {
     });
 }
 
-void Engine::ShowFaultPage(const std::u16string& url, const std::u16string& title, const std::u16string& html) {
+void Engine::ShowFaultPage(const WString& url, const WString& title, const WString& html) {
     // The engine's own page: what the host reads of it is its title and body.
-    const std::size_t open = html.find(u"<body>"), close = html.rfind(u"</body>");
+    const std::size_t open = html.find(WIDE("<body>")), close = html.rfind(WIDE("</body>"));
     page_ = nullptr;
     url_ = url;
     title_ = title;
@@ -117,9 +117,9 @@ std::optional<platform::DocumentData> Engine::ReadDocument(unsigned fields) {
             }
             if (p->certificateProblems) {  // never loaded: the frame's empty first document
                 platform::DocumentData empty;
-                empty.url = u"about:blank";
+                empty.url = WIDE("about:blank");
                 empty.hasBody = true;
-                empty.bodyHtml = std::u16string();
+                empty.bodyHtml = WString();
                 data.frames.emplace_back(std::move(empty));
                 continue;
             }
@@ -137,13 +137,13 @@ std::optional<platform::DocumentData> Engine::ReadDocument(unsigned fields) {
     return data;
 }
 
-bool Engine::InsertAdjacentHtml(const std::u16string& where, const std::u16string& html) {
+bool Engine::InsertAdjacentHtml(const WString& where, const WString& html) {
     // The places inside the body; the names are compared without regard to case.
-    std::u16string place = where;
-    for (char16_t& c : place)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (!body_ || (place != u"beforeend" && place != u"afterbegin")) return false;
-    if (place == u"beforeend") *body_ += html;
+    WString place = where;
+    for (WCHAR& c : place)
+        if (c >= WIDE('A') && c <= WIDE('Z')) c = static_cast<WCHAR>(c - WIDE('A') + WIDE('a'));
+    if (!body_ || (place != WIDE("beforeend") && place != WIDE("afterbegin"))) return false;
+    if (place == WIDE("beforeend")) *body_ += html;
     else body_->insert(0, html);
     inserted.push_back(html);
     return true;
@@ -152,12 +152,12 @@ bool Engine::InsertAdjacentHtml(const std::u16string& where, const std::u16strin
 void Engine::Zoom(int step) { zoomLevel = step == 0 ? 0 : zoomLevel + step; }
 void Engine::Focus() { SetFocus(window); }
 
-void Engine::SetTitle(const std::u16string& title) {
+void Engine::SetTitle(const WString& title) {
     title_ = title;
     client.OnTitleChange(title);
 }
 
-platform::Engine* Engine::OpenWindow(const std::u16string& url, const platform::WindowFeatures& features) {
+platform::Engine* Engine::OpenWindow(const WString& url, const platform::WindowFeatures& features) {
     platform::NewWindowRequest request{url, url_, true};
     platform::Engine* opened = client.OnNewWindow(request);
     auto* engine = static_cast<Engine*>(opened);
@@ -177,11 +177,11 @@ platform::Engine* Engine::OpenWindow(const std::u16string& url, const platform::
 bool Engine::ScriptWindowOp(platform::ScriptWindowOp op, LONG a, LONG b) { return client.OnScriptWindowOp(op, a, b); }
 void Engine::CloseWindow() { client.OnWindowClosing(); }
 bool Engine::Download(bool activeDocument) { return client.OnFileDownload(activeDocument); }
-void Engine::ScriptError(const std::u16string& message, const std::u16string& url, ULONG line) {
+void Engine::ScriptError(const WString& message, const WString& url, ULONG line) {
     client.OnScriptError(message, url, line);
 }
 void Engine::Console(const platform::ConsoleMessage& message) { client.OnConsoleMessage(message); }
-bool Engine::Authenticate(std::u16string* user, std::u16string* password) {
+bool Engine::Authenticate(WString* user, WString* password) {
     return client.OnAuthenticate(url_, user, password);
 }
 

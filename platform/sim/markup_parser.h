@@ -13,14 +13,14 @@
 namespace sim {
 
 // Every element of the markup in document order.
-std::vector<platform::ElementData> ParseElements(std::u16string_view html);
+std::vector<platform::ElementData> ParseElements(WStringView html);
 // Text with its character references resolved (&amp; &#38; &#x26; and the like).
-std::u16string ResolveCharacterReferences(std::u16string_view text, bool inAttribute);
+WString ResolveCharacterReferences(WStringView text, bool inAttribute);
 
 struct DocumentParts {
-    std::u16string title;
-    std::optional<std::u16string> body;  // the markup inside <body>; absent without one
+    WString title;
+    std::optional<WString> body;  // the markup inside <body>; absent without one
 };
-DocumentParts SplitDocument(std::u16string_view html);
+DocumentParts SplitDocument(WStringView html);
 
 }  // namespace sim

@@ -12,16 +12,16 @@
 namespace {
 
 struct Parsed {
-    std::optional<std::u16string> startUrl;
+    std::optional<WString> startUrl;
     bool fullScreen = false;
     bool enableLogging = false;
     bool registerSystemWide = false;
     int urlExpected = 0;
-    std::u16string baseFileName;  // what reached the framework's parser as a plain argument
+    WString baseFileName;  // what reached the framework's parser as a plain argument
     int baseUnknownSwitches = 0;  // switches that reached the framework's parser
 };
 
-std::string Quoted(const std::u16string& value) {
+std::string Quoted(const WString& value) {
     // Appended, not `"\"" + temporary`: GCC 12 at -O3 takes that for an overlapping copy
     // (-Wrestrict, GCC bug 105651).
     std::string quoted = "\"";
@@ -51,7 +51,7 @@ Parsed Parse(const std::vector<std::string>& arguments) {
     app.ParseCommandLine(params);
 
     Parsed parsed;
-    if (params.startUrl != nullptr) parsed.startUrl = std::u16string(params.startUrl);
+    if (params.startUrl != nullptr) parsed.startUrl = WString(params.startUrl);
     parsed.fullScreen = params.fullScreen;
     parsed.enableLogging = params.enableLogging;
     parsed.registerSystemWide = params.registerSystemWide;
@@ -69,7 +69,7 @@ struct CommandLineCase {
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.what; }
 
-Parsed Url(const char16_t* url, int urlExpected = 1) {
+Parsed Url(const WCHAR* url, int urlExpected = 1) {
     Parsed p;
     p.startUrl = url;
     p.urlExpected = urlExpected;
@@ -93,22 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{"no arguments", {}, Parsed{}},
         CommandLineCase{"/URL as the last argument takes no address", {"/URL"}, With({}, [](Parsed& p) { p.urlExpected = 1; })},
-        CommandLineCase{"/URL a", {"/URL", "https://a.test/"}, Url(u"https://a.test/")},
-        CommandLineCase{"/URL a b: the last one wins", {"/URL", "a", "b"}, Url(u"b")},
+        CommandLineCase{"/URL a", {"/URL", "https://a.test/"}, Url(WIDE("https://a.test/"))},
+        CommandLineCase{"/URL a b: the last one wins", {"/URL", "a", "b"}, Url(WIDE("b"))},
         CommandLineCase{"/URL a /k b", {"/URL", "a", "/k", "b"},
-                        With(Url(u"b"), [](Parsed& p) { p.fullScreen = true; })},
+                        With(Url(WIDE("b")), [](Parsed& p) { p.fullScreen = true; })},
         CommandLineCase{"/URL a /x b: an unknown switch ends the address state", {"/URL", "a", "/x", "b"},
-                        With(Url(u"a", 0), [](Parsed& p) {
-                            p.baseFileName = u"b";
+                        With(Url(WIDE("a"), 0), [](Parsed& p) {
+                            p.baseFileName = WIDE("b");
                             p.baseUnknownSwitches = 1;
                         })},
         CommandLineCase{"a /URL: a goes to the framework", {"a", "/URL"},
                         With({}, [](Parsed& p) {
-                            p.baseFileName = u"a";
+                            p.baseFileName = WIDE("a");
                             p.urlExpected = 1;
                         })},
-        CommandLineCase{"-url", {"-url", "x"}, Url(u"x")},
-        CommandLineCase{"/Url", {"/Url", "x"}, Url(u"x")},
+        CommandLineCase{"-url", {"-url", "x"}, Url(WIDE("x"))},
+        CommandLineCase{"/Url", {"/Url", "x"}, Url(WIDE("x"))},
         CommandLineCase{"/K", {"/K"}, With({}, [](Parsed& p) { p.fullScreen = true; })},
         CommandLineCase{"/LOGS and -logs", {"/LOGS", "-logs"}, With({}, [](Parsed& p) { p.enableLogging = true; })},
         CommandLineCase{"/COMMIT and /commit", {"/COMMIT", "/commit"},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"/URL:x is no URL switch", {"/URL:x"}, With({}, [](Parsed& p) { p.baseUnknownSwitches = 1; })},
         CommandLineCase{"/URL=x ends an earlier URL state", {"/URL", "/URL=x", "b"},
                         With({}, [](Parsed& p) {
-                            p.baseFileName = u"b";
+                            p.baseFileName = WIDE("b");
                             p.baseUnknownSwitches = 1;
                         })},
         CommandLineCase{"/kiosk and /log are unknown, no prefix matching", {"/kiosk", "/log"},
@@ -125,34 +125,34 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"an address starting with a slash is a switch", {"/URL", "/path"},
                         With({}, [](Parsed& p) { p.baseUnknownSwitches = 1; })},
         CommandLineCase{"/URL followed by an empty argument gives an empty, non-null address", {"/URL", ""},
-                        Url(u"")},
+                        Url(WIDE(""))},
         CommandLineCase{"repeated switches act once", {"/k", "/k", "/logs", "/logs", "/URL", "/URL", "u"},
-                        With(Url(u"u"), [](Parsed& p) {
+                        With(Url(WIDE("u")), [](Parsed& p) {
                             p.fullScreen = true;
                             p.enableLogging = true;
                         })},
         CommandLineCase{"a recognised switch keeps the URL state", {"/URL", "/logs", "/commit", "u"},
-                        With(Url(u"u"), [](Parsed& p) {
+                        With(Url(WIDE("u")), [](Parsed& p) {
                             p.enableLogging = true;
                             p.registerSystemWide = true;
                         })},
         CommandLineCase{"a lone slash is an unknown, empty switch", {"/URL", "/", "u"},
                         With({}, [](Parsed& p) {
-                            p.baseFileName = u"u";
+                            p.baseFileName = WIDE("u");
                             p.baseUnknownSwitches = 1;
                         })},
         CommandLineCase{"only the first character is a switch mark", {"//URL", "u"},
                         With({}, [](Parsed& p) {
-                            p.baseFileName = u"u";
+                            p.baseFileName = WIDE("u");
                             p.baseUnknownSwitches = 1;
                         })},
         CommandLineCase{"case folding is A-Z only", {"/\xC3\x9CRL", "u"},
                         With({}, [](Parsed& p) {
-                            p.baseFileName = u"u";
+                            p.baseFileName = WIDE("u");
                             p.baseUnknownSwitches = 1;
                         })},
         CommandLineCase{"text beyond ASCII reaches the address unchanged", {"/URL", "https://b\xC3\xBC.test/\xE4\xB8\xAD"},
-                        Url(u"https://b\u00FC.test/\u4E2D")}));
+                        Url(WIDE("https://b\u00FC.test/\u4E2D"))}));
 
 TEST(CommandLineTest, TheStartAddressPointsIntoTheProcessArguments) {
     std::vector<std::string> storage = {"prog", "/URL", "https://a.test/"};
@@ -185,7 +185,7 @@ TEST(CommandLineWalkTest, HandsEachArgumentAfterTheProgramPathToParseParam) {
 
 TEST(CommandLineWalkTest, TheRestartSwitchReachesTheFrameworkAndNothingElse) {
     CCmdLineParams params;
-    params.ParseParam(u"RestartByRestartManager:0A1B2C", TRUE, TRUE);
+    params.ParseParam(WIDE("RestartByRestartManager:0A1B2C"), TRUE, TRUE);
     EXPECT_TRUE(params.m_bRestart);
     EXPECT_EQ(params.m_nUnknownSwitches, 0);
     EXPECT_EQ(params.startUrl, nullptr);

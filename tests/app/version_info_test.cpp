@@ -32,13 +32,13 @@ private:
 TEST(ProgramVersionResourceTest, NamedStringsHaveTheProgramsValues) {
     UserLanguage language("en_US.UTF-8");
     struct Case {
-        std::u16string name;
-        std::u16string expected;
+        WString name;
+        WString expected;
     };
     const Case cases[] = {
-        {u"CompanyName", u"Quendris"},    {u"InternalName", u"Pelmarin.exe"}, {u"ProductName", u"Pelmarin"},
-        {u"ProductVersion", u"1.1.1"},    {u"FileVersion", u"1.1.1"},         {u"AuxInfo", u""},
-        {u"NoSuchValue", u""},
+        {WIDE("CompanyName"), WIDE("Quendris")},    {WIDE("InternalName"), WIDE("Pelmarin.exe")}, {WIDE("ProductName"), WIDE("Pelmarin")},
+        {WIDE("ProductVersion"), WIDE("1.1.1")},    {WIDE("FileVersion"), WIDE("1.1.1")},         {WIDE("AuxInfo"), WIDE("")},
+        {WIDE("NoSuchValue"), WIDE("")},
     };
     for (const Case& c : cases) EXPECT_EQ(GetVersionString(c.name), c.expected) << text::ToUtf8(c.name);
 }
@@ -46,7 +46,7 @@ TEST(ProgramVersionResourceTest, NamedStringsHaveTheProgramsValues) {
 TEST(ProgramVersionResourceTest, TheOneTranslationDecidesEvenForAnotherUserLanguage) {
     UserLanguage language("de_DE.UTF-8");
     ASSERT_EQ(GetUserDefaultLangID(), kGerman);
-    EXPECT_EQ(GetVersionString(u"ProductVersion"), u"1.1.1");
+    EXPECT_EQ(GetVersionString(WIDE("ProductVersion")), WIDE("1.1.1"));
 }
 
 TEST(ProgramVersionResourceTest, FixedPartAndTranslationAreAsShipped) {
@@ -58,7 +58,7 @@ TEST(ProgramVersionResourceTest, FixedPartAndTranslationAreAsShipped) {
 
     void* value = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(block, u"\\", &value, &length));
+    ASSERT_TRUE(VerQueryValueW(block, WIDE("\\"), &value, &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     VS_FIXEDFILEINFO fixed{};
     std::memcpy(&fixed, value, sizeof fixed);
@@ -72,7 +72,7 @@ TEST(ProgramVersionResourceTest, FixedPartAndTranslationAreAsShipped) {
     EXPECT_EQ(fixed.dwFileOS, VOS_NT_WINDOWS32);
     EXPECT_EQ(fixed.dwFileType, VFT_APP);
 
-    ASSERT_TRUE(VerQueryValueW(block, u"\\VarFileInfo\\Translation", &value, &length));
+    ASSERT_TRUE(VerQueryValueW(block, WIDE("\\VarFileInfo\\Translation"), &value, &length));
     ASSERT_EQ(length, 4u);
     DWORD translation = 0;
     std::memcpy(&translation, value, sizeof translation);
@@ -85,8 +85,8 @@ struct BlockCase {
     const char* what;
     VersionInfoContent content;
     const char* userLocale;
-    std::u16string name;
-    std::u16string expected;
+    WString name;
+    WString expected;
 };
 
 void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.what; }
@@ -98,7 +98,7 @@ VersionInfoContent Block(std::vector<VersionStringTable> tables, std::optional<s
     return content;
 }
 
-const std::vector<VersionStringTable> kEnglishOnly = {{u"040904B0", {{u"ProductVersion", u"2.0"}, {u"Empty", u""}}}};
+const std::vector<VersionStringTable> kEnglishOnly = {{WIDE("040904B0"), {{WIDE("ProductVersion"), WIDE("2.0")}, {WIDE("Empty"), WIDE("")}}}};
 
 class VersionBlockTest : public ::testing::TestWithParam<BlockCase> {};
 
@@ -113,54 +113,54 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VersionBlockTest,
     ::testing::Values(
         BlockCase{"one translation", Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}}}), "de_DE.UTF-8",
-                  u"ProductVersion", u"2.0"},
+                  WIDE("ProductVersion"), WIDE("2.0")},
         BlockCase{"a value present but empty", Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}}}), "en_US.UTF-8",
-                  u"Empty", u""},
-        BlockCase{"a missing value", Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}}}), "en_US.UTF-8", u"Missing", u""},
+                  WIDE("Empty"), WIDE("")},
+        BlockCase{"a missing value", Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}}}), "en_US.UTF-8", WIDE("Missing"), WIDE("")},
         BlockCase{"two translations and a non-English user find nothing",
-                  Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}, {kGerman, 0x04B0}}}), "de_DE.UTF-8", u"ProductVersion",
-                  u""},
+                  Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}, {kGerman, 0x04B0}}}), "de_DE.UTF-8", WIDE("ProductVersion"),
+                  WIDE("")},
         BlockCase{"two translations and an English user use 040904B0",
-                  Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}, {kGerman, 0x04B0}}}), "en_US.UTF-8", u"ProductVersion",
-                  u"2.0"},
+                  Block(kEnglishOnly, {{{kUsEnglish, 0x04B0}, {kGerman, 0x04B0}}}), "en_US.UTF-8", WIDE("ProductVersion"),
+                  WIDE("2.0")},
         BlockCase{"two translations: the user's block is used even if it is listed second",
-                  Block({{u"040904B0", {{u"ProductVersion", u"en"}}}, {u"040704B0", {{u"ProductVersion", u"de"}}}},
+                  Block({{WIDE("040904B0"), {{WIDE("ProductVersion"), WIDE("en")}}}, {WIDE("040704B0"), {{WIDE("ProductVersion"), WIDE("de")}}}},
                         {{{kUsEnglish, 0x04B0}, {kGerman, 0x04B0}}}),
-                  "de_DE.UTF-8", u"ProductVersion", u"de"},
+                  "de_DE.UTF-8", WIDE("ProductVersion"), WIDE("de")},
         BlockCase{"no translation table: the user's language with code page 04B0",
-                  Block({{u"040704B0", {{u"ProductVersion", u"de"}}}}, std::nullopt), "de_DE.UTF-8",
-                  u"ProductVersion", u"de"},
+                  Block({{WIDE("040704B0"), {{WIDE("ProductVersion"), WIDE("de")}}}}, std::nullopt), "de_DE.UTF-8",
+                  WIDE("ProductVersion"), WIDE("de")},
         BlockCase{"an empty translation table: the user's language",
-                  Block({{u"040704B0", {{u"ProductVersion", u"de"}}}}, std::vector<VersionTranslation>{}),
-                  "de_DE.UTF-8", u"ProductVersion", u"de"},
+                  Block({{WIDE("040704B0"), {{WIDE("ProductVersion"), WIDE("de")}}}}, std::vector<VersionTranslation>{}),
+                  "de_DE.UTF-8", WIDE("ProductVersion"), WIDE("de")},
         BlockCase{"the one translation's code page is used, not 04B0",
-                  Block({{u"040904B0", {{u"ProductVersion", u"unicode"}}}, {u"040904E4", {{u"ProductVersion", u"ansi"}}}},
+                  Block({{WIDE("040904B0"), {{WIDE("ProductVersion"), WIDE("unicode")}}}, {WIDE("040904E4"), {{WIDE("ProductVersion"), WIDE("ansi")}}}},
                         {{{kUsEnglish, 0x04E4}}}),
-                  "en_US.UTF-8", u"ProductVersion", u"ansi"},
+                  "en_US.UTF-8", WIDE("ProductVersion"), WIDE("ansi")},
         BlockCase{"block names with hexadecimal letters are built in upper case",
-                  Block({{u"0C0A04B0", {{u"ProductVersion", u"es"}}}}, {{{0x0C0A, 0x04B0}}}), "en_US.UTF-8",
-                  u"ProductVersion", u"es"}));
+                  Block({{WIDE("0C0A04B0"), {{WIDE("ProductVersion"), WIDE("es")}}}}, {{{0x0C0A, 0x04B0}}}), "en_US.UTF-8",
+                  WIDE("ProductVersion"), WIDE("es")}));
 
 TEST(VersionBlockTest, ANameTooLongForThePathBufferFindsNothingRatherThanAShorterName) {
     // The path "\StringFileInfo\040904B0\" takes 25 characters of the 256, so a name of 230
     // characters just fits with the terminator; one more does not, and must not be cut to
     // the shorter name that exists.
-    const std::u16string fitting(230, u'n');
-    const std::u16string tooLong = fitting + u"n";
+    const WString fitting(230, WIDE('n'));
+    const WString tooLong = fitting + WIDE("n");
     ScopedResource replaced(RT_VERSION, 1, kUsEnglish,
-                            BuildVersionInfoBlock(Block({{u"040904B0", {{fitting, u"found"}}}}, {{{kUsEnglish, 0x04B0}}})));
-    EXPECT_EQ(GetVersionString(fitting), u"found");
-    EXPECT_EQ(GetVersionString(tooLong), u"");
+                            BuildVersionInfoBlock(Block({{WIDE("040904B0"), {{fitting, WIDE("found")}}}}, {{{kUsEnglish, 0x04B0}}})));
+    EXPECT_EQ(GetVersionString(fitting), WIDE("found"));
+    EXPECT_EQ(GetVersionString(tooLong), WIDE(""));
 }
 
 TEST(VersionBlockTest, NoVersionResourceGivesEmptyStrings) {
     {
         ScopedResource replaced(RT_VERSION, 1, kUsEnglish, BuildVersionInfoBlock(Block(kEnglishOnly, std::nullopt)));
         ASSERT_TRUE(UnregisterResource(RT_VERSION, 1, kUsEnglish));
-        EXPECT_EQ(GetVersionString(u"ProductVersion"), u"");
-        EXPECT_EQ(GetVersionString(u"CompanyName"), u"");
+        EXPECT_EQ(GetVersionString(WIDE("ProductVersion")), WIDE(""));
+        EXPECT_EQ(GetVersionString(WIDE("CompanyName")), WIDE(""));
     }
-    EXPECT_EQ(GetVersionString(u"CompanyName"), u"Quendris") << "the program's resource is back";
+    EXPECT_EQ(GetVersionString(WIDE("CompanyName")), WIDE("Quendris")) << "the program's resource is back";
 }
 
 }  // namespace

@@ -25,15 +25,15 @@ std::string File(const std::string& bookmarksValue) { return "[Features]\r\nBook
 
 // One row of the page as the engine parsed it: the link and the two buttons' attributes.
 struct Row {
-    std::u16string linkText, href;
-    std::u16string editName, editUrl, deleteName, deleteUrl;
+    WString linkText, href;
+    WString editName, editUrl, deleteName, deleteUrl;
     std::size_t editIndex = 0, deleteIndex = 0;
 };
 
-std::u16string Attribute(const platform::ElementData& element, const std::u16string& name) {
+WString Attribute(const platform::ElementData& element, const WString& name) {
     for (const auto& [attribute, value] : element.attributes)
         if (attribute == name) return value;
-    return u"<absent>";
+    return WIDE("<absent>");
 }
 
 std::vector<Row> Rows(const sim::Engine& engine) {
@@ -41,15 +41,15 @@ std::vector<Row> Rows(const sim::Engine& engine) {
     auto elements = engine.BodyElements();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const platform::ElementData& e = elements[i];
-        if (e.tagName == u"A") {
-            rows.push_back({e.innerText.value_or(u"<none>"), Attribute(e, u"href"), {}, {}, {}, {}, 0, 0});
-        } else if (e.tagName == u"BUTTON" && !rows.empty() && e.id == u"CCVD_Edit") {
-            rows.back().editName = Attribute(e, u"name");
-            rows.back().editUrl = Attribute(e, u"url");
+        if (e.tagName == WIDE("A")) {
+            rows.push_back({e.innerText.value_or(WIDE("<none>")), Attribute(e, WIDE("href")), {}, {}, {}, {}, 0, 0});
+        } else if (e.tagName == WIDE("BUTTON") && !rows.empty() && e.id == WIDE("CCVD_Edit")) {
+            rows.back().editName = Attribute(e, WIDE("name"));
+            rows.back().editUrl = Attribute(e, WIDE("url"));
             rows.back().editIndex = i;
-        } else if (e.tagName == u"BUTTON" && !rows.empty() && e.id == u"CCVD_Delete") {
-            rows.back().deleteName = Attribute(e, u"name");
-            rows.back().deleteUrl = Attribute(e, u"url");
+        } else if (e.tagName == WIDE("BUTTON") && !rows.empty() && e.id == WIDE("CCVD_Delete")) {
+            rows.back().deleteName = Attribute(e, WIDE("name"));
+            rows.back().deleteUrl = Attribute(e, WIDE("url"));
             rows.back().deleteIndex = i;
         }
     }
@@ -68,8 +68,8 @@ std::string Describe(const std::vector<Row>& rows) {
     return out;
 }
 
-std::vector<std::u16string> MessageTexts(const sim::Desktop& desktop) {
-    std::vector<std::u16string> texts;
+std::vector<WString> MessageTexts(const sim::Desktop& desktop) {
+    std::vector<WString> texts;
     for (const auto& box : desktop.messageBoxes) texts.push_back(box.text);
     return texts;
 }
@@ -80,9 +80,9 @@ TEST(BookmarkCommandsTest, AddToBookmarksProposesThePageAndStoresTheAnswer) {
     struct Case {
         const char* what;
         std::optional<std::string> before;
-        std::optional<std::u16string> typedName, typedUrl;  // absent: the proposal is kept
+        std::optional<WString> typedName, typedUrl;  // absent: the proposal is kept
         bool cancel;
-        std::vector<std::u16string> messages;
+        std::vector<WString> messages;
         std::string after;  // empty: the file as it was
     };
     const std::string start = "Start \\-\\ https://start.example/ \\-\\";
@@ -91,17 +91,17 @@ TEST(BookmarkCommandsTest, AddToBookmarksProposesThePageAndStoresTheAnswer) {
          File(" " + start + " ")},
         {"appended to what was read", File("N1 \\-\\ U1 \\-\\ "), {}, {}, false, {},
          File("N1 \\-\\ U1 \\-\\ " + start + " ")},
-        {"already stored", File(start + " "), {}, {}, false, {u"Bookmark already exist"}, ""},
+        {"already stored", File(start + " "), {}, {}, false, {WIDE("Bookmark already exist")}, ""},
         {"the tail of a longer name with the same url counts as stored", File("A " + start + " "), {}, {}, false,
-         {u"Bookmark already exist"}, ""},
-        {"same name, another url", File(start + " "), {}, u"https://other.example/", false, {},
+         {WIDE("Bookmark already exist")}, ""},
+        {"same name, another url", File(start + " "), {}, WIDE("https://other.example/"), false, {},
          File(start + " Start \\-\\ https://other.example/ \\-\\ ")},
-        {"cancelled", File("N1 \\-\\ U1 \\-\\ "), u"Changed", {}, true, {}, ""},
+        {"cancelled", File("N1 \\-\\ U1 \\-\\ "), WIDE("Changed"), {}, true, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MainWindowRun run(c.before ? &*c.before : nullptr);
-        std::u16string caption, proposedName, proposedUrl;
+        WString caption, proposedName, proposedUrl;
         run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kAddToBookmarks); });
         run.Then([&] {
             HWND dialog = run.Dialog();
@@ -144,9 +144,9 @@ TEST(BookmarkCommandsTest, TheBookmarksPageListsTheBookmarksInOrderOnce) {
         SCOPED_TRACE(c.what);
         MainWindowRun run(c.settings ? &*c.settings : nullptr);
         std::string rows;
-        std::vector<std::u16string> inserted;
+        std::vector<WString> inserted;
         UINT marker = 0;
-        std::u16string address, title;
+        WString address, title;
         run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kShowBookmarks); });
         run.Then([&] {
             rows = Describe(Rows(run.Engine()));
@@ -158,7 +158,7 @@ TEST(BookmarkCommandsTest, TheBookmarksPageListsTheBookmarksInOrderOnce) {
         run.Run();
         EXPECT_EQ(rows, c.rows);
         ASSERT_EQ(inserted.size(), 1u) << "filled once";
-        EXPECT_EQ(inserted[0].rfind(u"<table style=\"width:100%\">", 0), 0u);
+        EXPECT_EQ(inserted[0].rfind(WIDE("<table style=\"width:100%\">"), 0), 0u);
         EXPECT_EQ(marker, 104u) << "filled";
         EXPECT_EQ(U8(address), U8(BookmarksPageAddress()));
         EXPECT_EQ(U8(title), "Bookmarks");
@@ -169,7 +169,7 @@ TEST(BookmarkCommandsTest, TheBookmarksPageListsTheBookmarksInOrderOnce) {
 TEST(BookmarkCommandsTest, ARowHasTheLinkAndBothButtonsInTheirTemplate) {
     const std::string settings = File("Name \\-\\ https://a.example/ \\-\\ ");
     MainWindowRun run(&settings);
-    std::vector<std::u16string> inserted;
+    std::vector<WString> inserted;
     run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kShowBookmarks); });
     run.Then([&] { inserted = run.Engine().inserted; });
     run.Run();
@@ -228,24 +228,24 @@ TEST(BookmarkCommandsTest, EditMovesTheEntryLastAndRefusesAnotherStoredEntry) {
     struct Case {
         const char* what;
         std::size_t row;
-        std::u16string name, url;  // typed into the first dialog
+        WString name, url;  // typed into the first dialog
         std::string after;
         std::string rowsAfter;
-        std::vector<std::u16string> messages;
+        std::vector<WString> messages;
         int dialogs;  // how many edit dialogs opened
     };
     const Case cases[] = {
-        {"renamed: moves to the end", 0, u"Renamed", u"U1",
+        {"renamed: moves to the end", 0, WIDE("Renamed"), WIDE("U1"),
          File("N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\ Renamed \\-\\ U1 \\-\\"), "(N2 | U2)(N3 | U3)(Renamed | U1)", {}, 1},
-        {"nothing changed: nothing written", 1, u"N2", u"U2", kThree, "(N1 | U1)(N2 | U2)(N3 | U3)", {}, 1},
-        {"made equal to another entry: refused, asked again", 0, u"N3", u"U3", kThree, "(N1 | U1)(N2 | U2)(N3 | U3)",
-         {u"Bookmark already exist"}, 2},
+        {"nothing changed: nothing written", 1, WIDE("N2"), WIDE("U2"), kThree, "(N1 | U1)(N2 | U2)(N3 | U3)", {}, 1},
+        {"made equal to another entry: refused, asked again", 0, WIDE("N3"), WIDE("U3"), kThree, "(N1 | U1)(N2 | U2)(N3 | U3)",
+         {WIDE("Bookmark already exist")}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MainWindowRun run(&kThree);
-        std::vector<std::pair<std::u16string, std::u16string>> proposed;
-        std::vector<std::u16string> captions;
+        std::vector<std::pair<WString, WString>> proposed;
+        std::vector<WString> captions;
         std::string rowsAfter;
         std::size_t loadsBefore = 0;
         auto answerDialog = [&](bool first) {
@@ -275,7 +275,7 @@ TEST(BookmarkCommandsTest, EditMovesTheEntryLastAndRefusesAnotherStoredEntry) {
         });
         run.Run();
         ASSERT_EQ(static_cast<int>(proposed.size()), c.dialogs);
-        const std::u16string oldName = c.row == 0 ? u"N1" : u"N2", oldUrl = c.row == 0 ? u"U1" : u"U2";
+        const WString oldName = c.row == 0 ? WIDE("N1") : WIDE("N2"), oldUrl = c.row == 0 ? WIDE("U1") : WIDE("U2");
         for (std::size_t i = 0; i < proposed.size(); ++i) {
             EXPECT_EQ(U8(captions[i]), "Edit bookmark");
             EXPECT_EQ(U8(proposed[i].first), U8(oldName)) << "dialog " << i << " proposes the old name";
@@ -293,13 +293,13 @@ TEST(BookmarkCommandsTest, EditMovesTheEntryLastAndRefusesAnotherStoredEntry) {
 TEST(BookmarkCommandsTest, NamesAndUrlsWithMarkupStayTextAndEditAndDeleteFindThem) {
     struct Case {
         const char* what;
-        std::u16string name, url;
+        WString name, url;
     };
     const Case cases[] = {
-        {"a title with markup and script", u"<img src=x onerror=alert(1)>", u"https://a.example/"},
-        {"quotes", u"Say \"hi\" & 'bye'", u"https://a.example/?q=\"x\""},
-        {"an ampersand that forms a reference", u"Tom &amp; Jerry &#60;", u"https://a.example/?a=1&amp;b=2"},
-        {"an attribute breakout in the url", u"Link", u"https://a.example/\" onclick=\"alert(1)"},
+        {"a title with markup and script", WIDE("<img src=x onerror=alert(1)>"), WIDE("https://a.example/")},
+        {"quotes", WIDE("Say \"hi\" & 'bye'"), WIDE("https://a.example/?q=\"x\"")},
+        {"an ampersand that forms a reference", WIDE("Tom &amp; Jerry &#60;"), WIDE("https://a.example/?a=1&amp;b=2")},
+        {"an attribute breakout in the url", WIDE("Link"), WIDE("https://a.example/\" onclick=\"alert(1)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,7 +329,7 @@ TEST(BookmarkCommandsTest, NamesAndUrlsWithMarkupStayTextAndEditAndDeleteFindThe
             });
             if (!remove)
                 run.Then([&] {
-                    run.Type(run.Dialog(), kNameEdit, u"Edited");
+                    run.Type(run.Dialog(), kNameEdit, WIDE("Edited"));
                     run.Click(run.Dialog(), IDOK);
                 });
             run.Then([&] { rowsAfter = Describe(Rows(run.Engine())); });
@@ -338,9 +338,9 @@ TEST(BookmarkCommandsTest, NamesAndUrlsWithMarkupStayTextAndEditAndDeleteFindThe
             EXPECT_EQ(U8(rows[0].linkText), U8(c.name)) << "the name is the link's text";
             EXPECT_EQ(U8(rows[0].href), U8(c.url));
             EXPECT_EQ(Describe(rows), "(" + U8(c.name) + " | " + U8(c.url) + ")") << "the buttons carry the entry";
-            std::vector<std::u16string> tags;
+            std::vector<WString> tags;
             for (const auto& e : elements) tags.push_back(e.tagName);
-            const std::vector<std::u16string> expected = {u"TABLE", u"TR", u"TD", u"A", u"BUTTON", u"BUTTON"};
+            const std::vector<WString> expected = {WIDE("TABLE"), WIDE("TR"), WIDE("TD"), WIDE("A"), WIDE("BUTTON"), WIDE("BUTTON")};
             EXPECT_EQ(tags, expected) << "no element of the title's own";
             for (const auto& e : elements)
                 for (const auto& [attribute, value] : e.attributes)
@@ -358,7 +358,7 @@ TEST(BookmarkCommandsTest, NamesAndUrlsWithMarkupStayTextAndEditAndDeleteFindThe
 
 TEST(BookmarkCommandsTest, AddingWhileTheBookmarksPageIsShownReloadsIt) {
     MainWindowRun run;
-    std::u16string proposedName, proposedUrl;
+    WString proposedName, proposedUrl;
     std::string rowsAfter;
     run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kShowBookmarks); });
     run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kAddToBookmarks); });
@@ -382,10 +382,10 @@ TEST(BookmarkCommandsTest, AddingWhileTheBookmarksPageIsShownReloadsIt) {
 TEST(BookmarkCommandsTest, AWebPageTitledBookmarksIsReplacedByTheBookmarksPage) {
     MainWindowRun run;
     sim::Page page;
-    page.title = u"Bookmarks";
-    run.desktop.AddPage(u"https://named.example/", page);
-    run.window.startUrl = u"https://named.example/";
-    std::u16string address;
+    page.title = WIDE("Bookmarks");
+    run.desktop.AddPage(WIDE("https://named.example/"), page);
+    run.window.startUrl = WIDE("https://named.example/");
+    WString address;
     std::string rows;
     run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kAddToBookmarks); });
     run.Then([&] { run.Click(run.Dialog(), IDOK); });
@@ -401,7 +401,7 @@ TEST(BookmarkCommandsTest, AWebPageTitledBookmarksIsReplacedByTheBookmarksPage) 
 TEST(BookmarkCommandsTest, TheBookmarksPageLinkOpensItsBookmarkAndRefreshDoesNotFillAgain) {
     const std::string settings = File("Start \\-\\ https://start.example/ \\-\\ ");
     MainWindowRun run(&settings);
-    std::u16string afterLink;
+    WString afterLink;
     std::size_t insertedAfterRefresh = 0;
     run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kShowBookmarks); });
     run.Then([&] {
@@ -412,7 +412,7 @@ TEST(BookmarkCommandsTest, TheBookmarksPageLinkOpensItsBookmarkAndRefreshDoesNot
         insertedAfterRefresh = run.Engine().inserted.size();
         auto elements = run.Engine().BodyElements();
         for (std::size_t i = 0; i < elements.size(); ++i)
-            if (elements[i].tagName == u"A") run.Engine().ClickElement(i);
+            if (elements[i].tagName == WIDE("A")) run.Engine().ClickElement(i);
     });
     run.Then([&] { afterLink = run.Engine().Url(); });
     run.Run();
@@ -424,24 +424,24 @@ TEST(BookmarkCommandsTest, TheBookmarksPageLinkOpensItsBookmarkAndRefreshDoesNot
 TEST(BookmarkCommandsTest, OnlyTheExactElementIdsReachTheHandlers) {
     struct Case {
         const char* what;
-        std::u16string body;
+        WString body;
         bool editDialog;
         bool deleteQuestion;
     };
     const Case cases[] = {
-        {"ids in another case", u"<button id=\"ccvd_edit\" name=\"a\" url=\"b\">x</button>", false, false},
-        {"an id with a blank", u"<button id=\"CCVD_Edit \" name=\"a\" url=\"b\">x</button>", false, false},
-        {"the Edit id", u"<button id=\"CCVD_Edit\" name=\"a\" url=\"b\">x</button>", true, false},
-        {"the Delete id on a span", u"<span id=\"CCVD_Delete\" name=\"a\" url=\"b\">x</span>", false, true},
+        {"ids in another case", WIDE("<button id=\"ccvd_edit\" name=\"a\" url=\"b\">x</button>"), false, false},
+        {"an id with a blank", WIDE("<button id=\"CCVD_Edit \" name=\"a\" url=\"b\">x</button>"), false, false},
+        {"the Edit id", WIDE("<button id=\"CCVD_Edit\" name=\"a\" url=\"b\">x</button>"), true, false},
+        {"the Delete id on a span", WIDE("<span id=\"CCVD_Delete\" name=\"a\" url=\"b\">x</span>"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MainWindowRun run;
         sim::Page page;
-        page.title = u"Buttons";
+        page.title = WIDE("Buttons");
         page.body = c.body;
-        run.desktop.AddPage(u"https://buttons.example/", page);
-        run.window.startUrl = u"https://buttons.example/";
+        run.desktop.AddPage(WIDE("https://buttons.example/"), page);
+        run.window.startUrl = WIDE("https://buttons.example/");
         bool dialogShown = false;
         run.Then([&] {
             run.desktop.AnswerMessageBox(IDCANCEL);

@@ -19,22 +19,22 @@ enum class Close { OkButton, EnterKey, CancelButton, EscapeKey, CloseBox };
 
 struct Outcome {
     INT_PTR result = 0;
-    std::u16string caption, shownName, shownUrl;
-    std::u16string name, url;
-    std::vector<std::u16string> messages;
+    WString caption, shownName, shownUrl;
+    WString name, url;
+    std::vector<WString> messages;
     std::vector<HWND> messageOwners;
     HWND dialog = nullptr;
 };
 
 // Opens the dialog with name and url, types each attempt in turn and closes it with how;
 // attempts after the dialog has closed are not typed.
-Outcome RunDialog(const std::u16string& name, const std::u16string& url,
-                  const std::vector<std::pair<std::u16string, std::u16string>>& attempts, Close how) {
+Outcome RunDialog(const WString& name, const WString& url,
+                  const std::vector<std::pair<WString, WString>>& attempts, Close how) {
     pelmarin_test::SharedApp();
     sim::Session session;
     sim::Desktop& desktop = session.desktop;
     Outcome out;
-    CBookmarkDlg dialog(u"Edit bookmark", name, url, nullptr);
+    CBookmarkDlg dialog(WIDE("Edit bookmark"), name, url, nullptr);
     bool first = true;
     for (const auto& attempt : attempts) {
         // Copied by name: clang 14 cannot capture structured bindings.
@@ -78,43 +78,43 @@ Outcome RunDialog(const std::u16string& name, const std::u16string& url,
 }
 
 TEST(BookmarkDialogTest, RefusesEmptyTextsAndTheSeparatorAndKeepsTheTypedText) {
-    using Attempts = std::vector<std::pair<std::u16string, std::u16string>>;
+    using Attempts = std::vector<std::pair<WString, WString>>;
     struct Case {
         const char* what;
         Attempts attempts;
-        std::vector<std::u16string> messages;
-        std::u16string name, url;  // returned after IDOK
+        std::vector<WString> messages;
+        WString name, url;  // returned after IDOK
     };
     const Case cases[] = {
-        {"both given", {{u"Name", u"https://a.example/"}}, {}, u"Name", u"https://a.example/"},
-        {"blanks only are text", {{u"  ", u" "}}, {}, u"  ", u" "},
+        {"both given", {{WIDE("Name"), WIDE("https://a.example/")}}, {}, WIDE("Name"), WIDE("https://a.example/")},
+        {"blanks only are text", {{WIDE("  "), WIDE(" ")}}, {}, WIDE("  "), WIDE(" ")},
         {"no name, then both",
-         {{u"", u"https://a.example/"}, {u"Name", u"https://a.example/"}},
-         {u"Please enter bookmark name"},
-         u"Name",
-         u"https://a.example/"},
+         {{WIDE(""), WIDE("https://a.example/")}, {WIDE("Name"), WIDE("https://a.example/")}},
+         {WIDE("Please enter bookmark name")},
+         WIDE("Name"),
+         WIDE("https://a.example/")},
         {"neither: only the name is asked for, then the url",
-         {{u"", u""}, {u"Name", u""}, {u"Name", u"u"}},
-         {u"Please enter bookmark name", u"Please enter bookmark url"},
-         u"Name",
-         u"u"},
+         {{WIDE(""), WIDE("")}, {WIDE("Name"), WIDE("")}, {WIDE("Name"), WIDE("u")}},
+         {WIDE("Please enter bookmark name"), WIDE("Please enter bookmark url")},
+         WIDE("Name"),
+         WIDE("u")},
         {"the list separator in the name",
-         {{u"a \\-\\ b", u"https://a.example/"}, {u"a - b", u"https://a.example/"}},
-         {u"Bookmark name and url must not contain \\-\\"},
-         u"a - b",
-         u"https://a.example/"},
+         {{WIDE("a \\-\\ b"), WIDE("https://a.example/")}, {WIDE("a - b"), WIDE("https://a.example/")}},
+         {WIDE("Bookmark name and url must not contain \\-\\")},
+         WIDE("a - b"),
+         WIDE("https://a.example/")},
         {"the list separator in the url",
-         {{u"a", u"https://a.example/\\-\\"}, {u"a", u"https://a.example/"}},
-         {u"Bookmark name and url must not contain \\-\\"},
-         u"a",
-         u"https://a.example/"},
-        {"quotes and angle brackets are text", {{u"<b>\"x\"</b>", u"https://a.example/?a=<1>"}}, {},
-         u"<b>\"x\"</b>", u"https://a.example/?a=<1>"},
+         {{WIDE("a"), WIDE("https://a.example/\\-\\")}, {WIDE("a"), WIDE("https://a.example/")}},
+         {WIDE("Bookmark name and url must not contain \\-\\")},
+         WIDE("a"),
+         WIDE("https://a.example/")},
+        {"quotes and angle brackets are text", {{WIDE("<b>\"x\"</b>"), WIDE("https://a.example/?a=<1>")}}, {},
+         WIDE("<b>\"x\"</b>"), WIDE("https://a.example/?a=<1>")},
     };
     for (Close how : {Close::OkButton, Close::EnterKey}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (how == Close::OkButton ? " (OK button)" : " (Enter)"));
-            Outcome out = RunDialog(u"Old", u"https://old.example/", c.attempts, how);
+            Outcome out = RunDialog(WIDE("Old"), WIDE("https://old.example/"), c.attempts, how);
             EXPECT_EQ(out.result, IDOK);
             EXPECT_EQ(out.messages, c.messages);
             for (HWND owner : out.messageOwners) EXPECT_EQ(owner, out.dialog) << "owned by the dialog";
@@ -127,7 +127,7 @@ TEST(BookmarkDialogTest, RefusesEmptyTextsAndTheSeparatorAndKeepsTheTypedText) {
 TEST(BookmarkDialogTest, ShowsItsCaptionAndTextsAndCancelsWithoutAQuestion) {
     for (Close how : {Close::CancelButton, Close::EscapeKey, Close::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(how));
-        Outcome out = RunDialog(u"Old name", u"https://old.example/", {{u"", u""}}, how);
+        Outcome out = RunDialog(WIDE("Old name"), WIDE("https://old.example/"), {{WIDE(""), WIDE("")}}, how);
         EXPECT_EQ(out.result, IDCANCEL);
         EXPECT_TRUE(out.messages.empty()) << "empty boxes are not refused on the way out";
         EXPECT_EQ(U8(out.caption), "Edit bookmark") << "the template's own title is replaced";

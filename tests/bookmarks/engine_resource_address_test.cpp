@@ -10,15 +10,15 @@
 namespace {
 
 TEST(EngineResourceAddressTest, EveryResAddressComesBackAsItWas) {
-    const std::u16string cases[] = {
-        u"res://Z:\\work\\build\\Pelmarin/142",
-        u"res://Z:\\a folder\\with # and ? and %41\\Pelmarin/142",
-        u"res://Z:\\d\u00e9j\u00e0 vu\\\u7a0b\u5e8f\U0001F600/23/142",
-        u"res:///142",
-        u"res:no-slashes",
-        u"RES://Z:\\x/1",
+    const WString cases[] = {
+        WIDE("res://Z:\\work\\build\\Pelmarin/142"),
+        WIDE("res://Z:\\a folder\\with # and ? and %41\\Pelmarin/142"),
+        WIDE("res://Z:\\d\u00e9j\u00e0 vu\\\u7a0b\u5e8f\U0001F600/23/142"),
+        WIDE("res:///142"),
+        WIDE("res:no-slashes"),
+        WIDE("RES://Z:\\x/1"),
     };
-    for (const std::u16string& address : cases) {
+    for (const WString& address : cases) {
         SCOPED_TRACE(text::ToUtf8(address));
         std::string engine = platform::desktop::EngineResourceAddress(address);
         // What the engine's address parser would cut or rewrite does not appear.
@@ -26,9 +26,9 @@ TEST(EngineResourceAddressTest, EveryResAddressComesBackAsItWas) {
         EXPECT_NE(engine.rfind("res://", 0), 0u) << "a Windows path is no host";
         EXPECT_EQ(engine.find_first_of("#? "), std::string::npos);
         for (unsigned char c : engine) EXPECT_LT(c, 0x80) << "ASCII only";
-        std::u16string back = platform::desktop::ProgramAddress(engine.c_str());
+        WString back = platform::desktop::ProgramAddress(engine.c_str());
         // The scheme comes back in lower case, as engines report schemes.
-        std::u16string expected = u"res" + address.substr(3);
+        WString expected = WIDE("res") + address.substr(3);
         EXPECT_EQ(text::ToUtf8(back), text::ToUtf8(expected));
     }
 }

@@ -26,24 +26,24 @@
 
 namespace pelmarin_test {
 
-inline constexpr char16_t kStartUrl[] = u"https://start.example/";
+inline constexpr WCHAR kStartUrl[] = WIDE("https://start.example/");
 
 inline CWinApp& SharedApp() {
-    static CWinApp app{u"Pelmarin"};
+    static CWinApp app{WIDE("Pelmarin")};
     return app;
 }
 
 // The res: address of the bookmarks page in this test program.
-inline std::u16string BookmarksPageAddress() {
-    char16_t module[MAX_PATH] = {};
+inline WString BookmarksPageAddress() {
+    WCHAR module[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, module, MAX_PATH);
-    return u"res://" + std::u16string(module) + u"/142";
+    return WIDE("res://") + WString(module) + WIDE("/142");
 }
 
-inline std::string U8(const std::u16string& text) { return text::ToUtf8(text); }
+inline std::string U8(const WString& text) { return text::ToUtf8(text); }
 
-inline std::u16string WindowText(HWND window) {
-    std::u16string text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+inline WString WindowText(HWND window) {
+    WString text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, WIDE('\0'));
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
@@ -58,8 +58,8 @@ public:
         app.m_pMainWnd = &window;
         window.startUrl = kStartUrl;
         sim::Page start;
-        start.title = u"Start";
-        start.body = u"<p>start</p>";
+        start.title = WIDE("Start");
+        start.body = WIDE("<p>start</p>");
         desktop.AddPage(kStartUrl, start);
     }
     ~MainWindowRun() {
@@ -91,8 +91,8 @@ public:
             if (*it != window.m_hWnd && IsWindowVisible(*it)) return *it;
         return nullptr;
     }
-    void Type(HWND dialog, int id, const std::u16string& text) { desktop.Type(GetDlgItem(dialog, id), text); }
-    std::u16string Text(HWND dialog, int id) const { return WindowText(GetDlgItem(dialog, id)); }
+    void Type(HWND dialog, int id, const WString& text) { desktop.Type(GetDlgItem(dialog, id), text); }
+    WString Text(HWND dialog, int id) const { return WindowText(GetDlgItem(dialog, id)); }
     void Click(HWND dialog, int id) { desktop.ClickButton(GetDlgItem(dialog, id)); }
 
     std::filesystem::path SettingsFile() const { return folder_.path() / "AppSettings.ini"; }

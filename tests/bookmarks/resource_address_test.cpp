@@ -10,47 +10,47 @@ namespace {
 
 using pelmarin_test::U8;
 
-std::u16string ModulePath() {
-    char16_t module[MAX_PATH] = {};
+WString ModulePath() {
+    WCHAR module[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     return module;
 }
 
-std::u16string FileName(const std::u16string& path) { return path.substr(path.find_last_of(u'\\') + 1); }
+WString FileName(const WString& path) { return path.substr(path.find_last_of(WIDE('\\')) + 1); }
 
 // "%XX" for every character of the UTF-8 text.
-std::u16string PercentEncodedEntirely(const std::u16string& text) {
+WString PercentEncodedEntirely(const WString& text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::u16string out;
+    WString out;
     for (unsigned char c : U8(text)) {
-        out += u'%';
-        out += static_cast<char16_t>(kHex[c >> 4]);
-        out += static_cast<char16_t>(kHex[c & 0xF]);
+        out += WIDE('%');
+        out += static_cast<WCHAR>(kHex[c >> 4]);
+        out += static_cast<WCHAR>(kHex[c & 0xF]);
     }
     return out;
 }
 
 TEST(ResourceAddressTest, TheBookmarksPageIsFoundAtTheAddressesThatNameIt) {
-    const std::u16string module = ModulePath();
+    const WString module = ModulePath();
     struct Case {
         const char* what;
-        std::u16string address;
+        WString address;
         bool found;
     };
     const Case cases[] = {
-        {"module path and id", u"res://" + module + u"/142", true},
-        {"the scheme in capitals", u"RES://" + module + u"/142", true},
-        {"the module's file name", u"res://" + FileName(module) + u"/142", true},
-        {"the type by number", u"res://" + module + u"/23/142", true},
-        {"type and id with #", u"res://" + module + u"/#23/#142", true},
-        {"a percent-encoded module path", u"res://" + PercentEncodedEntirely(module) + u"/142", true},
-        {"a fragment after the id", u"res://" + module + u"/142#top", true},
-        {"another type", u"res://" + module + u"/5/142", false},
-        {"an id that is not there", u"res://" + module + u"/143", false},
-        {"no id", u"res://" + module + u"/", false},
-        {"another module", u"res://Z:\\other\\program.exe/142", false},
-        {"no module", u"res:///142", false},
-        {"another scheme", u"file://" + module + u"/142", false},
+        {"module path and id", WIDE("res://") + module + WIDE("/142"), true},
+        {"the scheme in capitals", WIDE("RES://") + module + WIDE("/142"), true},
+        {"the module's file name", WIDE("res://") + FileName(module) + WIDE("/142"), true},
+        {"the type by number", WIDE("res://") + module + WIDE("/23/142"), true},
+        {"type and id with #", WIDE("res://") + module + WIDE("/#23/#142"), true},
+        {"a percent-encoded module path", WIDE("res://") + PercentEncodedEntirely(module) + WIDE("/142"), true},
+        {"a fragment after the id", WIDE("res://") + module + WIDE("/142#top"), true},
+        {"another type", WIDE("res://") + module + WIDE("/5/142"), false},
+        {"an id that is not there", WIDE("res://") + module + WIDE("/143"), false},
+        {"no id", WIDE("res://") + module + WIDE("/"), false},
+        {"another module", WIDE("res://Z:\\other\\program.exe/142"), false},
+        {"no module", WIDE("res:///142"), false},
+        {"another scheme", WIDE("file://") + module + WIDE("/142"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,7 +14,7 @@ namespace {
 using diagnostics_test::kStartUrl;
 using diagnostics_test::MainWindowRun;
 
-platform::ConsoleMessage Message(int level, std::u16string text, std::optional<std::u16string> url = std::nullopt,
+platform::ConsoleMessage Message(int level, WString text, std::optional<WString> url = std::nullopt,
                                  ULONG line = 0, ULONG column = 0) {
     platform::ConsoleMessage message;
     message.level = level;
@@ -25,22 +25,22 @@ platform::ConsoleMessage Message(int level, std::u16string text, std::optional<s
     return message;
 }
 
-constexpr char16_t kSecondUrl[] = u"https://second.example/";
+constexpr WCHAR kSecondUrl[] = WIDE("https://second.example/");
 
 TEST(ConsoleCapture, MessagesOfEveryLevelReachTheLogFromTheCurrentDocument) {
     MainWindowRun run(true);
     sim::Page second;
-    second.title = u"Second";
+    second.title = WIDE("Second");
     run.desktop.AddPage(kSecondUrl, second);
     run.Then([&] {
         sim::Engine& engine = run.Engine();
-        engine.Console(Message(0, u"log text", u"https://start.example/app.js", 3, 9));
-        engine.Console(Message(1, u"warned", u"https://start.example/app.js", 4, 1));
-        engine.Console(Message(2, u"Uncaught Error: boom", u"https://start.example/app.js", 5, 11));
-        engine.Console(Message(9, u"engine's own"));
+        engine.Console(Message(0, WIDE("log text"), WIDE("https://start.example/app.js"), 3, 9));
+        engine.Console(Message(1, WIDE("warned"), WIDE("https://start.example/app.js"), 4, 1));
+        engine.Console(Message(2, WIDE("Uncaught Error: boom"), WIDE("https://start.example/app.js"), 5, 11));
+        engine.Console(Message(9, WIDE("engine's own")));
         engine.ClickLink(kSecondUrl);
     });
-    run.Then([&] { run.Engine().Console(Message(0, u"on the second page", u"https://second.example/b.js", 1, 2)); });
+    run.Then([&] { run.Engine().Console(Message(0, WIDE("on the second page"), WIDE("https://second.example/b.js"), 1, 2)); });
     run.Run();
 
     EXPECT_EQ(run.LogMessages("JSConsole"),
@@ -59,14 +59,14 @@ TEST(ConsoleCapture, EveryDocumentCompleteRegistersAgainWithTheTopLevelDocument)
     // A frame's DocumentComplete comes first and registers with the top-level document too.
     MainWindowRun run(true);
     sim::Page framed;
-    framed.title = u"Framed";
-    framed.frames = {u"https://second.example/inner"};
+    framed.title = WIDE("Framed");
+    framed.frames = {WIDE("https://second.example/inner")};
     sim::Page inner;
-    inner.title = u"Inner";
+    inner.title = WIDE("Inner");
     run.desktop.AddPage(kSecondUrl, framed);
-    run.desktop.AddPage(u"https://second.example/inner", inner);
+    run.desktop.AddPage(WIDE("https://second.example/inner"), inner);
     run.Then([&] { run.Engine().ClickLink(kSecondUrl); });
-    run.Then([&] { run.Engine().Console(Message(0, u"once")); });
+    run.Then([&] { run.Engine().Console(Message(0, WIDE("once"))); });
     run.Run();
 
     EXPECT_EQ(run.LogMessages("Console log for URL"),
@@ -83,10 +83,10 @@ TEST(ConsoleCapture, MessagesOfTheLoadingPageReachTheReceiverWhenItRegisters) {
     run.Then([&] {
         sim::Engine& engine = run.Engine();
         engine.client.OnNavigateComplete(kStartUrl, true);
-        engine.Console(Message(0, u"while loading", u"https://start.example/app.js", 2, 1));
-        for (int i = 0; i < 1005; ++i) engine.Console(Message(1, u"many"));
+        engine.Console(Message(0, WIDE("while loading"), WIDE("https://start.example/app.js"), 2, 1));
+        for (int i = 0; i < 1005; ++i) engine.Console(Message(1, WIDE("many")));
         engine.client.OnDocumentComplete(kStartUrl, true);
-        engine.Console(Message(2, u"after"));
+        engine.Console(Message(2, WIDE("after")));
         engine.client.OnDocumentComplete(kStartUrl, true);  // a frame's, say: nothing is handed over again
     });
     run.Run();
@@ -106,11 +106,11 @@ TEST(ConsoleCapture, EarlyMessagesAreKeptOnlyUpToTheirCharacterBound) {
     run.Then([&] {
         sim::Engine& engine = run.Engine();
         engine.client.OnNavigateComplete(kStartUrl, true);
-        engine.Console(Message(0, std::u16string(bound / 2, u'a')));
-        engine.Console(Message(0, std::u16string(bound / 2 - 4, u'b'), u"u.js"));  // exactly fills it
-        engine.Console(Message(0, u"c"));
+        engine.Console(Message(0, WString(bound / 2, WIDE('a'))));
+        engine.Console(Message(0, WString(bound / 2 - 4, WIDE('b')), WIDE("u.js")));  // exactly fills it
+        engine.Console(Message(0, WIDE("c")));
         engine.client.OnDocumentComplete(kStartUrl, true);
-        engine.Console(Message(0, u"after"));
+        engine.Console(Message(0, WIDE("after")));
     });
     run.Run();
 
@@ -127,12 +127,12 @@ TEST(ConsoleCapture, EarlyMessagesAreKeptOnlyUpToTheirCharacterBound) {
 TEST(ConsoleCapture, RegisteredWhileLoggingIsOffLoggedOnceItIsOn) {
     MainWindowRun run(false);
     run.Then([&] {
-        run.Engine().Console(Message(0, u"while off"));
+        run.Engine().Console(Message(0, WIDE("while off")));
         EXPECT_FALSE(std::filesystem::exists(run.logs())) << "logging off writes nothing";
         EXPECT_NE(run.window.consoleLog, nullptr) << "the receiver is made at the first completed document";
         EXPECT_TRUE(run.window.consoleLog && run.window.consoleLog->IsRegistered());
         SetLoggingEnabled(true);
-        run.Engine().Console(Message(1, u"while on"));
+        run.Engine().Console(Message(1, WIDE("while on")));
     });
     run.Run();
 
@@ -151,22 +151,22 @@ public:
     }
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override { return --refs; }
-    HRESULT Write(const char16_t*, DEV_CONSOLE_MESSAGE_LEVEL, int, const char16_t*) override { return E_UNEXPECTED; }
-    HRESULT WriteWithUrl(const char16_t*, DEV_CONSOLE_MESSAGE_LEVEL, int, const char16_t*, const char16_t*) override {
+    HRESULT Write(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL, int, const WCHAR*) override { return E_UNEXPECTED; }
+    HRESULT WriteWithUrl(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL, int, const WCHAR*, const WCHAR*) override {
         return E_UNEXPECTED;
     }
-    HRESULT WriteWithUrlAndLine(const char16_t*, DEV_CONSOLE_MESSAGE_LEVEL, int, const char16_t*, const char16_t*,
+    HRESULT WriteWithUrlAndLine(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL, int, const WCHAR*, const WCHAR*,
                                 ULONG) override {
         return E_UNEXPECTED;
     }
-    HRESULT WriteWithUrlLineAndColumn(const char16_t*, DEV_CONSOLE_MESSAGE_LEVEL level, int, const char16_t* text,
-                                      const char16_t* url, ULONG line, ULONG column) override {
-        received.push_back(std::u16string(text) + u"|" + (url ? url : u"(none)") + u"|" +
-                           crt_wformat(u"%d|%u|%u", static_cast<int>(level), line, column));
+    HRESULT WriteWithUrlLineAndColumn(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL level, int, const WCHAR* text,
+                                      const WCHAR* url, ULONG line, ULONG column) override {
+        received.push_back(WString(text) + WIDE("|") + (url ? url : WIDE("(none)")) + WIDE("|") +
+                           crt_wformat(WIDE("%d|%u|%u"), static_cast<int>(level), line, column));
         return S_OK;
     }
     ULONG refs = 1;
-    std::vector<std::u16string> received;
+    std::vector<WString> received;
 };
 
 struct Registration {
@@ -203,7 +203,7 @@ TEST(ConsoleCommands, TheDocumentsCommandTargetRegistersAndRemovesReceivers) {
     RecordingReceiver receiver;  // outlives the window, whose documents may hold it
     MainWindowRun run(false);
     sim::Page second;
-    second.title = u"Second";
+    second.title = WIDE("Second");
     run.desktop.AddPage(kSecondUrl, second);
     CComPtr<IHTMLDocument2> first;
     Registration registration;
@@ -216,8 +216,8 @@ TEST(ConsoleCommands, TheDocumentsCommandTargetRegistersAndRemovesReceivers) {
         EXPECT_NE(registration.cookie, 0u);
         EXPECT_EQ(receiver.refs, 2u) << "the document holds the receiver while it is registered";
 
-        run.Engine().Console(Message(1, u"placed", u"https://start.example/a.js", 7, 3));
-        run.Engine().Console(Message(0, u"nowhere"));
+        run.Engine().Console(Message(1, WIDE("placed"), WIDE("https://start.example/a.js"), 7, 3));
+        run.Engine().Console(Message(0, WIDE("nowhere")));
 
         // Commands of other groups and numbers are not this target's.
         CComPtr<IOleCommandTarget> target;
@@ -242,7 +242,7 @@ TEST(ConsoleCommands, TheDocumentsCommandTargetRegistersAndRemovesReceivers) {
     });
     run.Then([&] {
         // The earlier document's receivers hear nothing of the new page...
-        run.Engine().Console(Message(2, u"second page"));
+        run.Engine().Console(Message(2, WIDE("second page")));
         // ...and that document takes no new ones, but still gives back the one it holds.
         RecordingReceiver late;
         EXPECT_EQ(Register(first, &late).hr, E_FAIL);
@@ -254,26 +254,26 @@ TEST(ConsoleCommands, TheDocumentsCommandTargetRegistersAndRemovesReceivers) {
     });
     run.Run();
 
-    EXPECT_EQ(receiver.received, (std::vector<std::u16string>{u"placed|https://start.example/a.js|1|7|3",
-                                                              u"nowhere|(none)|0|0|0"}));
+    EXPECT_EQ(receiver.received, (std::vector<WString>{WIDE("placed|https://start.example/a.js|1|7|3"),
+                                                              WIDE("nowhere|(none)|0|0|0")}));
 }
 
 TEST(ConsoleCommands, AFramesDocumentHasNoCommandTarget) {
     MainWindowRun run(false);
     sim::Page framed;
-    framed.title = u"Framed";
-    framed.frames = {u"https://start.example/inner"};
+    framed.title = WIDE("Framed");
+    framed.frames = {WIDE("https://start.example/inner")};
     sim::Page inner;
-    inner.title = u"Inner";
+    inner.title = WIDE("Inner");
     run.desktop.AddPage(kStartUrl, framed);
-    run.desktop.AddPage(u"https://start.example/inner", inner);
+    run.desktop.AddPage(WIDE("https://start.example/inner"), inner);
     run.Then([&] {
         CComPtr<IHTMLDocument2> document = run.Document();
         CComPtr<IHTMLElement> body;
         ASSERT_EQ(document->get_body(&body), S_OK);
         CComPtr<IHTMLElement2> body2;
         ASSERT_EQ(body->QueryInterface(IID_IHTMLElement2, reinterpret_cast<void**>(&body2)), S_OK);
-        CComBSTR iframe(u"IFRAME");
+        CComBSTR iframe(WIDE("IFRAME"));
         CComPtr<IHTMLElementCollection> frames;
         ASSERT_EQ(body2->getElementsByTagName(iframe, &frames), S_OK);
         VARIANT first;

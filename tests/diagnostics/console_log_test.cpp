@@ -15,10 +15,10 @@ using diagnostics_test::FakeDocument;
 TEST(ConsoleLevelWord, KnownLevelsHaveFiveCharacterWordsOthersTheirNumber) {
     const struct {
         int level;
-        const char16_t* word;
+        const WCHAR* word;
     } cases[] = {
-        {0, u" INFO"}, {1, u" WARN"}, {2, u"ERROR"}, {3, u"[003]"},  {7, u"[007]"},
-        {42, u"[042]"}, {1234, u"[1234]"}, {-1, u"[-01]"}, {2147483647, u"[2147483647]"},
+        {0, WIDE(" INFO")}, {1, WIDE(" WARN")}, {2, WIDE("ERROR")}, {3, WIDE("[003]")},  {7, WIDE("[007]")},
+        {42, WIDE("[042]")}, {1234, WIDE("[1234]")}, {-1, WIDE("[-01]")}, {2147483647, WIDE("[2147483647]")},
     };
     for (const auto& c : cases) EXPECT_EQ(ConsoleLevelWord(c.level), c.word) << "level " << c.level;
 }
@@ -49,18 +49,18 @@ protected:
 
 TEST_F(ConsoleLogTest, EveryWriteFormGivesOneLineWithWhatItLacksFilledIn) {
     SetLoggingEnabled(true);
-    const char16_t* url = u"https://site.example/app.js";
-    receiver.Write(u"source", DCML_INFORMATIONAL, 5, u"hello");
-    receiver.WriteWithUrl(u"source", DCML_WARNING, 5, u"careful", url);
-    receiver.WriteWithUrlAndLine(u"source", DCML_ERROR, 5, u"boom", url, 12);
-    receiver.WriteWithUrlLineAndColumn(u"source", DCML_WARNING, 5, u"placed", url, 12, 5);
-    receiver.WriteWithUrlLineAndColumn(nullptr, static_cast<DEV_CONSOLE_MESSAGE_LEVEL>(7), 0, u"odd", nullptr, 3, 4);
-    receiver.WriteWithUrlLineAndColumn(nullptr, static_cast<DEV_CONSOLE_MESSAGE_LEVEL>(1234), 0, u"odder", url, 0, 0);
+    const WCHAR* url = WIDE("https://site.example/app.js");
+    receiver.Write(WIDE("source"), DCML_INFORMATIONAL, 5, WIDE("hello"));
+    receiver.WriteWithUrl(WIDE("source"), DCML_WARNING, 5, WIDE("careful"), url);
+    receiver.WriteWithUrlAndLine(WIDE("source"), DCML_ERROR, 5, WIDE("boom"), url, 12);
+    receiver.WriteWithUrlLineAndColumn(WIDE("source"), DCML_WARNING, 5, WIDE("placed"), url, 12, 5);
+    receiver.WriteWithUrlLineAndColumn(nullptr, static_cast<DEV_CONSOLE_MESSAGE_LEVEL>(7), 0, WIDE("odd"), nullptr, 3, 4);
+    receiver.WriteWithUrlLineAndColumn(nullptr, static_cast<DEV_CONSOLE_MESSAGE_LEVEL>(1234), 0, WIDE("odder"), url, 0, 0);
     // Line and column are written as signed numbers.
-    receiver.WriteWithUrlLineAndColumn(nullptr, DCML_ERROR, 0, u"far", url, 4294967295u, 2147483648u);
+    receiver.WriteWithUrlLineAndColumn(nullptr, DCML_ERROR, 0, WIDE("far"), url, 4294967295u, 2147483648u);
     receiver.WriteWithUrlLineAndColumn(nullptr, DCML_INFORMATIONAL, 0, nullptr, url, 1, 1);
     // Text beyond 8 bits follows the log's rule: U+00E9 is its own byte, U+263A a '?'.
-    receiver.WriteWithUrlLineAndColumn(nullptr, DCML_INFORMATIONAL, 0, u"caf\u00e9 \u263a", url, 1, 2);
+    receiver.WriteWithUrlLineAndColumn(nullptr, DCML_INFORMATIONAL, 0, WIDE("caf\u00e9 \u263a"), url, 1, 2);
 
     const std::vector<std::string> expected = {
         "JSConsole |  INFO: [unknown] (0 : 0): hello",
@@ -83,10 +83,10 @@ TEST_F(ConsoleLogTest, EveryWriteFormGivesOneLineWithWhatItLacksFilledIn) {
 
 TEST_F(ConsoleLogTest, EachAttachRemovesTheEarlierRegistrationFirst) {
     SetLoggingEnabled(true);
-    first.url = u"https://one.example/";
+    first.url = WIDE("https://one.example/");
     first.location = first.url;
     first.cookie = 11;
-    second.url = u"https://two.example/";
+    second.url = WIDE("https://two.example/");
     second.location = second.url;
     second.cookie = 22;
     first.expectedReceiver = second.expectedReceiver = &receiver;
@@ -165,11 +165,11 @@ TEST_F(ConsoleLogTest, RegistersWithLoggingOffAndLogsOnceLoggingIsOn) {
     FakeDocument& document = first;
     receiver.Attach(&document);
     EXPECT_TRUE(receiver.IsRegistered());
-    receiver.Write(nullptr, DCML_INFORMATIONAL, 0, u"dropped");
+    receiver.Write(nullptr, DCML_INFORMATIONAL, 0, WIDE("dropped"));
     EXPECT_FALSE(std::filesystem::exists(folders.logs())) << "nothing may be written while logging is off";
 
     SetLoggingEnabled(true);
-    receiver.Write(nullptr, DCML_INFORMATIONAL, 0, u"kept");
+    receiver.Write(nullptr, DCML_INFORMATIONAL, 0, WIDE("kept"));
     EXPECT_EQ(folders.LogMessages("JSConsole"), std::vector<std::string>{"JSConsole |  INFO: [unknown] (0 : 0): kept"});
     EXPECT_EQ(document.calls.size(), 1u) << "no new registration";
 }

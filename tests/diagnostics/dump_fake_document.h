@@ -19,12 +19,12 @@ namespace diagnostics_test {
         return S_OK;                                                                                  \
     }                                                                                                 \
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }                       \
-    HRESULT GetIDsOfNames(REFIID, char16_t**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }     \
+    HRESULT GetIDsOfNames(REFIID, WCHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }     \
     HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {   \
         return E_NOTIMPL;                                                                             \
     }
 
-inline HRESULT PutText(BSTR* out, const std::optional<std::u16string>& text) {
+inline HRESULT PutText(BSTR* out, const std::optional<WString>& text) {
     *out = nullptr;
     if (!text) return E_FAIL;
     *out = SysAllocStringLen(text->data(), static_cast<UINT>(text->size()));
@@ -43,7 +43,7 @@ public:
 
 class FakeLocation final : public FakeObject<IHTMLLocation> {
 public:
-    explicit FakeLocation(std::u16string text) : text_(std::move(text)) {}
+    explicit FakeLocation(WString text) : text_(std::move(text)) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         *out = iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLLocation ? this : nullptr;
         if (!*out) return E_NOINTERFACE;
@@ -54,13 +54,13 @@ public:
     HRESULT toString(BSTR* out) override { return PutText(out, text_); }
 
 private:
-    std::u16string text_;
+    WString text_;
 };
 
 // An element whose texts are given; an absent text makes its read fail.
 class FakeElement final : public FakeObject<IHTMLElement> {
 public:
-    std::optional<std::u16string> innerHtml, innerText;
+    std::optional<WString> innerHtml, innerText;
     bool offersElement = true;  // false: a node that is no element
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
@@ -89,13 +89,13 @@ struct ExecCall {
 class FakeDocument final : public FakeObject<IHTMLDocument2, IHTMLDocument5, IHTMLDocument6, IOleCommandTarget> {
 public:
     // What the document offers and answers.
-    std::u16string url = u"https://fake.example/page";
+    WString url = WIDE("https://fake.example/page");
     bool offersCommandTarget = true;
     HRESULT addResult = S_OK;
     DWORD cookie = 42;
-    std::optional<std::u16string> location = url;  // absent: no location object
+    std::optional<WString> location = url;  // absent: no location object
     bool offers5 = true;
-    std::optional<std::u16string> compatMode = std::u16string(u"CSS1Compat");
+    std::optional<WString> compatMode = WString(WIDE("CSS1Compat"));
     FakeElement* doctype = nullptr;  // null: no document type node
     bool offers6 = true;
     VARIANT documentMode;  // VT_EMPTY: the read fails
@@ -121,7 +121,7 @@ public:
         return S_OK;
     }
     FAKE_DISPATCH_MEMBERS
-    HRESULT get_title(BSTR* out) override { return PutText(out, u"Fake"); }
+    HRESULT get_title(BSTR* out) override { return PutText(out, WIDE("Fake")); }
     HRESULT get_body(IHTMLElement** out) override {
         *out = body;
         if (body) body->AddRef();

@@ -36,11 +36,11 @@ class DumpFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDumpClock(&FixedClock);
-        body.innerHtml = u"<p>hello</p>";
+        body.innerHtml = WIDE("<p>hello</p>");
         document.body = &body;
         document.documentMode.vt = VT_R4;
         document.documentMode.fltVal = 11.0f;
-        doctype.innerText = u"<!DOCTYPE html>";
+        doctype.innerText = WIDE("<!DOCTYPE html>");
         document.doctype = &doctype;
     }
     // The lines of the one dump the test made.
@@ -154,8 +154,8 @@ TEST_F(DumpFileTest, WhatTheBrowserCannotGiveHasItsFixedText) {
         DiagnosticsFolders own;  // a new process: folders, logging and index of its own
         SetDumpClock(&FixedClock);
         FakeElement caseBody, caseDoctype;
-        caseBody.innerHtml = u"<p>hello</p>";
-        caseDoctype.innerText = u"<!DOCTYPE html>";
+        caseBody.innerHtml = WIDE("<p>hello</p>");
+        caseDoctype.innerText = WIDE("<!DOCTYPE html>");
         FakeDocument caseDocument;
         caseDocument.body = &caseBody;
         caseDocument.doctype = &caseDoctype;
@@ -230,20 +230,20 @@ TEST_F(DumpFileTest, AnExistingFileOfTheSameIndexIsReplaced) {
 
 TEST_F(DumpFileTest, ABodyLongerThanTheLimitIsCutWithALineThatSaysSo) {
     constexpr std::size_t limit = kMaxDumpedTextCharacters;
-    const std::u16string pair = u"\U0001F600";  // two UTF-16 units, written "??"
+    const WString pair = WIDE("\U0001F600");  // two UTF-16 units, written "??"
     struct Case {
         const char* name;
-        std::u16string body;
+        WString body;
         std::string written;  // the body's line in the file
         std::string cut;      // the line after it, empty when the body is whole
     };
     const Case cases[] = {
-        {"exactly the limit", std::u16string(limit, u'a'), std::string(limit, 'a'), ""},
-        {"one more", std::u16string(limit, u'a') + u"b", std::string(limit, 'a'),
+        {"exactly the limit", WString(limit, WIDE('a')), std::string(limit, 'a'), ""},
+        {"one more", WString(limit, WIDE('a')) + WIDE("b"), std::string(limit, 'a'),
          "Body text cut after 8388608 of 8388609 characters"},
-        {"a pair across the limit", std::u16string(limit - 1, u'a') + pair + u"b", std::string(limit - 1, 'a'),
+        {"a pair across the limit", WString(limit - 1, WIDE('a')) + pair + WIDE("b"), std::string(limit - 1, 'a'),
          "Body text cut after 8388607 of 8388610 characters"},
-        {"a pair ending at the limit", std::u16string(limit - 2, u'a') + pair + u"b",
+        {"a pair ending at the limit", WString(limit - 2, WIDE('a')) + pair + WIDE("b"),
          std::string(limit - 2, 'a') + "??", "Body text cut after 8388608 of 8388609 characters"},
     };
     for (const Case& c : cases) {
@@ -272,8 +272,8 @@ TEST_F(DumpFileTest, ABodyLongerThanTheLimitIsCutWithALineThatSaysSo) {
 }
 
 TEST_F(DumpFileTest, TextBeyondEightBitsFollowsTheLogRule) {
-    body.innerHtml = u"caf\u00e9 \u263a \U0001F600 end";
-    document.url = u"https://fake.example/\u00fc\u4e2d";
+    body.innerHtml = WIDE("caf\u00e9 \u263a \U0001F600 end");
+    document.url = WIDE("https://fake.example/\u00fc\u4e2d");
     SetLoggingEnabled(true);
     DumpHtmlDocument(&document);
     const std::vector<std::string> lines = OnlyDump();

@@ -112,12 +112,12 @@ public:
     testing_support::ScopedEnvironment language{"LC_ALL", std::string("en_US.UTF-8")};
 };
 
-inline constexpr char16_t kStartUrl[] = u"https://start.example/";
+inline constexpr WCHAR kStartUrl[] = WIDE("https://start.example/");
 
 // The application object of the test process. It lives as long as the process, as the
 // program's does: the settings object, made once, keeps the application it was made with.
 inline CWinApp& TestApplication() {
-    static CWinApp application{u"Pelmarin"};
+    static CWinApp application{WIDE("Pelmarin")};
     return application;
 }
 
@@ -129,8 +129,8 @@ public:
         window.startUrl = kStartUrl;
         window.enableLogging = logging;
         sim::Page start;
-        start.title = u"Start";
-        start.body = u"<p>start</p>";
+        start.title = WIDE("Start");
+        start.body = WIDE("<p>start</p>");
         desktop.AddPage(kStartUrl, start);
     }
     ~MainWindowRun() { app.m_pMainWnd = nullptr; }

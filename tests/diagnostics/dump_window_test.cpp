@@ -15,27 +15,27 @@ using diagnostics_test::MainWindowRun;
 constexpr std::int64_t kSecond = 1700000000;
 std::int64_t FixedClock() { return kSecond; }
 
-constexpr char16_t kFramedUrl[] = u"https://second.example/";
-constexpr char16_t kInnerUrl[] = u"https://second.example/inner";
-constexpr char16_t kForeignUrl[] = u"https://elsewhere.example/";  // no page: not readable
+constexpr WCHAR kFramedUrl[] = WIDE("https://second.example/");
+constexpr WCHAR kInnerUrl[] = WIDE("https://second.example/inner");
+constexpr WCHAR kForeignUrl[] = WIDE("https://elsewhere.example/");  // no page: not readable
 
 // A page with two inline scripts, an item that is no script, an external script, and two
 // iframes of which the first is readable.
 void AddFramedPages(sim::Desktop& desktop) {
     sim::Page framed;
-    framed.title = u"Framed";
-    framed.compatMode = u"BackCompat";
-    framed.doctype = u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">";
+    framed.title = WIDE("Framed");
+    framed.compatMode = WIDE("BackCompat");
+    framed.doctype = WIDE("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
     framed.documentMode = 5.0f;
-    framed.body = u"<iframe src=\"inner\"></iframe>\n<iframe src=\"https://elsewhere.example/\"></iframe>";
+    framed.body = WIDE("<iframe src=\"inner\"></iframe>\n<iframe src=\"https://elsewhere.example/\"></iframe>");
     framed.frames = {kInnerUrl, kForeignUrl};
-    framed.scripts = {platform::ScriptData{std::nullopt, u"var a = 1;\nvar b = 2;"}, std::nullopt,
-                      platform::ScriptData{u"https://second.example/lib.js", u""},
-                      platform::ScriptData{std::nullopt, u"done();"}};
+    framed.scripts = {platform::ScriptData{std::nullopt, WIDE("var a = 1;\nvar b = 2;")}, std::nullopt,
+                      platform::ScriptData{WIDE("https://second.example/lib.js"), WIDE("")},
+                      platform::ScriptData{std::nullopt, WIDE("done();")}};
     desktop.AddPage(kFramedUrl, framed);
     sim::Page inner;
-    inner.title = u"Inner";
-    inner.body = u"<p>inner</p>";
+    inner.title = WIDE("Inner");
+    inner.body = WIDE("<p>inner</p>");
     desktop.AddPage(kInnerUrl, inner);
 }
 
@@ -138,7 +138,7 @@ TEST(DumpWindow, ADocumentWithoutTypeModeOrBodyKeepsItsFixedTexts) {
     MainWindowRun run(true);
     SetDumpClock(&FixedClock);
     sim::Page bare;
-    bare.title = u"Bare";
+    bare.title = WIDE("Bare");
     bare.doctype.reset();
     bare.compatMode.reset();
     bare.body.reset();
@@ -159,10 +159,10 @@ TEST(DumpWindow, ScriptAndBodyTextsLongerThanTheLimitAreCutEachWithItsLine) {
     SetDumpClock(&FixedClock);
     constexpr std::size_t limit = kMaxDumpedTextCharacters;
     sim::Page huge;
-    huge.title = u"Huge";
-    huge.body = u"<p>" + std::u16string(limit, u'b') + u"</p>";
-    huge.scripts = {platform::ScriptData{std::nullopt, std::u16string(limit + 5, u's')},
-                    platform::ScriptData{std::nullopt, u"small();"}};
+    huge.title = WIDE("Huge");
+    huge.body = WIDE("<p>") + WString(limit, WIDE('b')) + WIDE("</p>");
+    huge.scripts = {platform::ScriptData{std::nullopt, WString(limit + 5, WIDE('s'))},
+                    platform::ScriptData{std::nullopt, WIDE("small();")}};
     run.desktop.AddPage(kStartUrl, huge);
     run.Run();
 
@@ -215,7 +215,7 @@ TEST(DumpWindow, TheLayersCollectionsAnswerByPositionOnlyAndOnlyForTheirPage) {
         EXPECT_FALSE(outside);
         VARIANT byName;
         byName.vt = VT_BSTR;
-        byName.bstrVal = SysAllocString(u"main");
+        byName.bstrVal = SysAllocString(WIDE("main"));
         CComPtr<IDispatch> named;
         EXPECT_EQ(scripts->item(byName, Position(0), &named), E_NOTIMPL) << "named look-ups are not offered";
         VariantClear(&byName);
@@ -224,10 +224,10 @@ TEST(DumpWindow, TheLayersCollectionsAnswerByPositionOnlyAndOnlyForTheirPage) {
         ASSERT_EQ(document->get_body(&body), S_OK);
         CComPtr<IHTMLElement2> body2;
         ASSERT_EQ(body->QueryInterface(IID_IHTMLElement2, reinterpret_cast<void**>(&body2)), S_OK);
-        CComBSTR div(u"div");
+        CComBSTR div(WIDE("div"));
         CComPtr<IHTMLElementCollection> divs;
         EXPECT_EQ(body2->getElementsByTagName(div, &divs), E_NOTIMPL);
-        CComBSTR iframe(u"iframe");
+        CComBSTR iframe(WIDE("iframe"));
         CComPtr<IHTMLElementCollection> frames;
         ASSERT_EQ(body2->getElementsByTagName(iframe, &frames), S_OK);
         LONG frameCount = 0;
@@ -251,10 +251,10 @@ TEST(DumpWindow, TheLayersCollectionsAnswerByPositionOnlyAndOnlyForTheirPage) {
         ASSERT_EQ(innerContent->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&innerDocument)), S_OK);
         CComBSTR innerUrl;
         EXPECT_EQ(innerDocument->get_URL(&innerUrl), S_OK);
-        EXPECT_EQ(std::u16string(innerUrl.get()), kInnerUrl);
+        EXPECT_EQ(WString(innerUrl.get()), kInnerUrl);
         CComPtr<IHTMLElement> innerBody;
         ASSERT_EQ(innerDocument->get_body(&innerBody), S_OK);
-        CComBSTR where(u"beforeEnd"), html(u"<b>x</b>");
+        CComBSTR where(WIDE("beforeEnd")), html(WIDE("<b>x</b>"));
         EXPECT_EQ(innerBody->insertAdjacentHTML(where, html), E_NOTIMPL);
         EXPECT_TRUE(run.Engine().inserted.empty());
 

@@ -28,7 +28,7 @@ using testing_support::WriteBytes;
 constexpr const char* kTime = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
 constexpr const char* kPlainName = "[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}-Browser\\.log";
 
-std::u16string WindowsPath(const fs::path& host) { return FromHostPath(host.string()); }
+WString WindowsPath(const fs::path& host) { return FromHostPath(host.string()); }
 
 std::string Pointer(const void* p) { return crt_format("%p", p); }
 
@@ -164,7 +164,7 @@ TEST_F(LogWriterTest, EveryMessageIsOnDiskWhenLogMessageReturns) {
 TEST_F(LogWriterTest, CharactersBeyondLatin1AreWrittenAsQuestionMarksAndTheLineStillEnds) {
     SetLoggingEnabled(true);
     const std::int32_t before = ActiveLog()->byteCount;
-    LogMessage(LogLevel::Info, nullptr, "%S|%S\n", u"caf\u00E9", u"\u4E2D\U0001F600!");
+    LogMessage(LogLevel::Info, nullptr, "%S|%S\n", WIDE("caf\u00E9"), WIDE("\u4E2D\U0001F600!"));
     LogMessage(LogLevel::Info, nullptr, "next\n");
     const std::string bytes = ReadBytes(LogFiles().at(0));
     const std::vector<std::string> lines = Lines(bytes);
@@ -288,7 +288,7 @@ TEST_F(LogWriterTest, WithoutAnApplicationDataFolderNothingIsMadeAndTheNextCallT
     {
         const ScopedEnvironment noXdg("XDG_CONFIG_HOME", std::nullopt);
         const ScopedEnvironment noHome("HOME", std::nullopt);
-        EXPECT_EQ(GetLogFolder(), u"");
+        EXPECT_EQ(GetLogFolder(), WIDE(""));
         SetLoggingEnabled(true);
         ASSERT_NE(ActiveLog(), nullptr);
         EXPECT_FALSE(ActiveLog()->file.IsOpen());
@@ -299,18 +299,18 @@ TEST_F(LogWriterTest, WithoutAnApplicationDataFolderNothingIsMadeAndTheNextCallT
 }
 
 TEST_F(LogWriterTest, TheLogFolderChainIsCreatedEvenWithLoggingOff) {
-    const std::u16string folder = GetLogFolder();
+    const WString folder = GetLogFolder();
     EXPECT_EQ(WindowsPath(logs()), folder);
     EXPECT_TRUE(fs::is_directory(logs()));
     EXPECT_TRUE(LogFiles().empty());
     EXPECT_FALSE(IsLoggingEnabled());
     EXPECT_EQ(KnownLogFolder(), folder);
-    EXPECT_EQ(AppVersionInfo().exeName, u"Pelmarin");
+    EXPECT_EQ(AppVersionInfo().exeName, WIDE("Pelmarin"));
 }
 
 TEST_F(LogWriterTest, AShortInternalNameGivesAnEmptyExeNameAndOneFolderLevelLess) {
     VersionInfoContent content;
-    content.stringTables = {{u"040904B0", {{u"CompanyName", u"Quendris"}, {u"InternalName", u".exe"}}}};
+    content.stringTables = {{WIDE("040904B0"), {{WIDE("CompanyName"), WIDE("Quendris")}, {WIDE("InternalName"), WIDE(".exe")}}}};
     content.translations = std::vector<VersionTranslation>{{0x0409, 0x04B0}};
     const ScopedResource version(RT_VERSION, 1, 0x0409, BuildVersionInfoBlock(content));
     SetLoggingEnabled(true);
@@ -322,11 +322,11 @@ TEST_F(LogWriterTest, AShortInternalNameGivesAnEmptyExeNameAndOneFolderLevelLess
 }
 
 TEST(ExeNameTest, IsTheInternalNameWithoutItsLastFourCharacters) {
-    EXPECT_EQ(ExeNameFromInternalName(u"Pelmarin.exe"), u"Pelmarin");
-    EXPECT_EQ(ExeNameFromInternalName(u"a.exe"), u"a");
-    EXPECT_EQ(ExeNameFromInternalName(u".exe"), u"");
-    EXPECT_EQ(ExeNameFromInternalName(u"exe"), u"");
-    EXPECT_EQ(ExeNameFromInternalName(u""), u"");
+    EXPECT_EQ(ExeNameFromInternalName(WIDE("Pelmarin.exe")), WIDE("Pelmarin"));
+    EXPECT_EQ(ExeNameFromInternalName(WIDE("a.exe")), WIDE("a"));
+    EXPECT_EQ(ExeNameFromInternalName(WIDE(".exe")), WIDE(""));
+    EXPECT_EQ(ExeNameFromInternalName(WIDE("exe")), WIDE(""));
+    EXPECT_EQ(ExeNameFromInternalName(WIDE("")), WIDE(""));
 }
 
 TEST_F(LogWriterTest, LogToFileWritesPlainTextIntoTheCallersFileUnderTheActiveLog) {
@@ -340,7 +340,7 @@ TEST_F(LogWriterTest, LogToFileWritesPlainTextIntoTheCallersFileUnderTheActiveLo
 
     SetLoggingEnabled(true);
     const std::int32_t count = ActiveLog()->byteCount;
-    LogToFile(dump, LogLevel::Debug, &dump, "Document dump: %S\n", u"https://a.test/\u4E2D");
+    LogToFile(dump, LogLevel::Debug, &dump, "Document dump: %S\n", WIDE("https://a.test/\u4E2D"));
     EXPECT_EQ(ReadBytes(dumpHost), "Document dump: https://a.test/?\r\n");
     EXPECT_EQ(ActiveLog()->byteCount, count) << "the log's count is not touched";
 

@@ -17,11 +17,11 @@ using mainwindow_test::kStartUrl;
 using mainwindow_test::MainWindowHarness;
 
 constexpr UINT kRefreshCommand = 32778;
-constexpr char16_t kSite[] = u"https://site.example/page?a=1&b=2";
-constexpr char16_t kBadSite[] = u"https://bad.example/";
+constexpr WCHAR kSite[] = WIDE("https://site.example/page?a=1&b=2");
+constexpr WCHAR kBadSite[] = WIDE("https://bad.example/");
 
 struct Shown {
-    std::u16string address, title, body;
+    WString address, title, body;
 };
 
 // What the main window shows: its address box and the document it reads.
@@ -30,11 +30,11 @@ Shown ShownBy(MainWindowHarness& harness) {
     CComPtr<IHTMLDocument2> document;
     if (FAILED(harness.window.GetDHtmlDocument(&document)) || !document) return shown;
     CComBSTR title;
-    if (SUCCEEDED(document->get_title(&title)) && title) shown.title = static_cast<const char16_t*>(title);
+    if (SUCCEEDED(document->get_title(&title)) && title) shown.title = static_cast<const WCHAR*>(title);
     CComPtr<IHTMLElement> body;
     CComBSTR html;
     if (SUCCEEDED(document->get_body(&body)) && body && SUCCEEDED(body->get_innerHTML(&html)) && html)
-        shown.body = static_cast<const char16_t*>(html);
+        shown.body = static_cast<const WCHAR*>(html);
     return shown;
 }
 
@@ -47,8 +47,8 @@ TEST(MainWindowFaultsTest, AGoneWebProcessShowsTheEnginesPageAndRefreshBringsThe
         SCOPED_TRACE(way);
         MainWindowHarness harness;
         sim::Page site;
-        site.title = u"Site";
-        site.body = u"<p>the site</p>";
+        site.title = WIDE("Site");
+        site.body = WIDE("<p>the site</p>");
         harness.desktop.AddPage(kSite, site);
         Shown broken, back;
         harness.Then([&] { harness.EnterAddress(kSite); });
@@ -63,10 +63,10 @@ TEST(MainWindowFaultsTest, AGoneWebProcessShowsTheEnginesPageAndRefreshBringsThe
 
         EXPECT_EQ(broken.address, kSite);
         EXPECT_EQ(broken.title, platform::kWebProcessGoneTitle);
-        EXPECT_NE(broken.body.find(platform::EscapeHtml(kSite)), std::u16string::npos) << text::ToUtf8(broken.body);
+        EXPECT_NE(broken.body.find(platform::EscapeHtml(kSite)), WString::npos) << text::ToUtf8(broken.body);
         EXPECT_EQ(back.address, kSite);
-        EXPECT_EQ(back.title, u"Site");
-        EXPECT_EQ(back.body, u"<p>the site</p>");
+        EXPECT_EQ(back.title, WIDE("Site"));
+        EXPECT_EQ(back.body, WIDE("<p>the site</p>"));
         EXPECT_FALSE(harness.desktop.waitCursor);
         EXPECT_TRUE(harness.desktop.messageBoxes.empty()) << "the engine's page is no dialog";
     }
@@ -75,8 +75,8 @@ TEST(MainWindowFaultsTest, AGoneWebProcessShowsTheEnginesPageAndRefreshBringsThe
 TEST(MainWindowFaultsTest, AFailedCertificateStopsOnTheEnginesPageAtEveryVisit) {
     MainWindowHarness harness;
     sim::Page bad;
-    bad.title = u"Bad site";
-    bad.body = u"<p>must not show</p>";
+    bad.title = WIDE("Bad site");
+    bad.body = WIDE("<p>must not show</p>");
     bad.certificateProblems = platform::kCertificateUntrusted | platform::kCertificateWrongHost;
     harness.desktop.AddPage(kBadSite, bad);
     std::vector<Shown> visits;
@@ -93,10 +93,10 @@ TEST(MainWindowFaultsTest, AFailedCertificateStopsOnTheEnginesPageAtEveryVisit) 
         SCOPED_TRACE(visit);
         EXPECT_EQ(visits[visit].address, kBadSite);
         EXPECT_EQ(visits[visit].title, platform::kCertificateErrorTitle);
-        EXPECT_NE(visits[visit].body.find(u"The certificate is not trusted"), std::u16string::npos);
-        EXPECT_NE(visits[visit].body.find(u"for another host"), std::u16string::npos);
-        EXPECT_EQ(visits[visit].body.find(u"must not show"), std::u16string::npos);
-        EXPECT_EQ(visits[visit + 1].title, u"Start") << "the next navigation works";
+        EXPECT_NE(visits[visit].body.find(WIDE("The certificate is not trusted")), WString::npos);
+        EXPECT_NE(visits[visit].body.find(WIDE("for another host")), WString::npos);
+        EXPECT_EQ(visits[visit].body.find(WIDE("must not show")), WString::npos);
+        EXPECT_EQ(visits[visit + 1].title, WIDE("Start")) << "the next navigation works";
     }
 }
 

@@ -21,32 +21,32 @@
 namespace {
 
 // The settings file's reader gives a value back without the blanks at its ends.
-std::u16string_view AsRead(std::u16string_view stored) {
-    const std::size_t first = stored.find_first_not_of(u" \t");
-    if (first == std::u16string_view::npos) return {};
-    const std::size_t last = stored.find_last_not_of(u" \t");
+WStringView AsRead(WStringView stored) {
+    const std::size_t first = stored.find_first_not_of(WIDE(" \t"));
+    if (first == WStringView::npos) return {};
+    const std::size_t last = stored.find_last_not_of(WIDE(" \t"));
     return stored.substr(first, last + 1 - first);
 }
 
 // The stored text of a list as the program builds it: each entry's text appended to the value
 // as it was read back.
-std::u16string Encode(const BookmarkList& list) {
-    std::u16string text;
+WString Encode(const BookmarkList& list) {
+    WString text;
     for (const Bookmark& bookmark : list) {
-        text = std::u16string(AsRead(text)) + BookmarkEntryText(bookmark.name, bookmark.url);
+        text = WString(AsRead(text)) + BookmarkEntryText(bookmark.name, bookmark.url);
     }
     return text;
 }
 
-bool HoldsSeparator(std::u16string_view text) { return text.find(kBookmarkSeparator) != std::u16string_view::npos; }
+bool HoldsSeparator(WStringView text) { return text.find(kBookmarkSeparator) != WStringView::npos; }
 
-bool StartsWithBlank(std::u16string_view text) { return !text.empty() && (text[0] == u' ' || text[0] == u'\t'); }
+bool StartsWithBlank(WStringView text) { return !text.empty() && (text[0] == WIDE(' ') || text[0] == WIDE('\t')); }
 
 // The list as it reads back from the settings file: the first name without its leading blanks.
 BookmarkList AsReadBack(BookmarkList list) {
     if (!list.empty()) {
-        std::u16string& first = list.front().name;
-        first.erase(0, std::min(first.size(), first.find_first_not_of(u" \t")));
+        WString& first = list.front().name;
+        first.erase(0, std::min(first.size(), first.find_first_not_of(WIDE(" \t"))));
     }
     return list;
 }
@@ -56,11 +56,11 @@ BookmarkList AsReadBack(BookmarkList list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
     const std::size_t removeIndex = provider.ConsumeIntegral<std::uint16_t>();
-    const std::u16string name = text::FromUtf8(provider.ConsumeRandomLengthString(128));
-    const std::u16string url = text::FromUtf8(provider.ConsumeRandomLengthString(256));
-    const std::u16string stored = text::FromUtf8(provider.ConsumeRemainingBytesAsString());
+    const WString name = text::FromUtf8(provider.ConsumeRandomLengthString(128));
+    const WString url = text::FromUtf8(provider.ConsumeRandomLengthString(256));
+    const WString stored = text::FromUtf8(provider.ConsumeRemainingBytesAsString());
 
-    const std::u16string_view read = AsRead(stored);
+    const WStringView read = AsRead(stored);
     const BookmarkList list = ParseBookmarkList(read);
     for (const Bookmark& bookmark : list) {
         FUZZ_CHECK(!HoldsSeparator(bookmark.name) && !HoldsSeparator(bookmark.url));
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!list.empty()) FUZZ_CHECK(!StartsWithBlank(list.front().name));
 
     // decode -> encode -> decode
-    const std::u16string encoded = Encode(list);
+    const WString encoded = Encode(list);
     FUZZ_CHECK(ParseBookmarkList(AsRead(encoded)) == list);
     FUZZ_CHECK(Encode(ParseBookmarkList(AsRead(encoded))) == encoded);
 
@@ -81,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool endsWithEntry = read.empty() || parsed.unterminatedEntryStart.has_value() ||
                                (!parsed.spans.empty() && parsed.spans.back().end == read.size() &&
                                 read.ends_with(kBookmarkSeparator));
-    const std::optional<std::u16string> added = AddBookmarkToText(read, name, url);
+    const std::optional<WString> added = AddBookmarkToText(read, name, url);
     if (!added) {
         const bool listed = !list.empty() && list.back() == Bookmark{name, url};
-        FUZZ_CHECK(read.find(BookmarkSearchKey(name, url)) != std::u16string_view::npos || listed);
+        FUZZ_CHECK(read.find(BookmarkSearchKey(name, url)) != WStringView::npos || listed);
     } else if (endsWithEntry && !HoldsSeparator(name) && !HoldsSeparator(url)) {
         BookmarkList expected = list;
         expected.push_back(Bookmark{name, url});
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Removing a listed entry, as the bookmarks page asks for it by the fields it shows.
     if (!list.empty()) {
         const std::size_t index = removeIndex % list.size();
-        const std::optional<std::u16string> removed = RemoveBookmarkFromText(read, list[index].name, list[index].url);
+        const std::optional<WString> removed = RemoveBookmarkFromText(read, list[index].name, list[index].url);
         FUZZ_CHECK(removed.has_value());
         // The first entry equal to it goes, which may be an earlier one.
         BookmarkList expected = list;

@@ -22,14 +22,14 @@
 
 namespace {
 
-std::vector<std::u16string> argumentTexts;
+std::vector<WString> argumentTexts;
 std::vector<const WCHAR*> argumentPointers;
 
 void SetArguments(const std::vector<std::string>& hostArguments) {
     argumentTexts.clear();
     for (const std::string& argument : hostArguments) argumentTexts.push_back(text::FromUtf8(argument));
     argumentPointers.clear();
-    for (const std::u16string& argument : argumentTexts) argumentPointers.push_back(argument.c_str());
+    for (const WString& argument : argumentTexts) argumentPointers.push_back(argument.c_str());
     argumentPointers.push_back(nullptr);
 }
 
@@ -60,9 +60,9 @@ public:
     std::vector<Call> calls;
 };
 
-char16_t FoldAZ(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+WCHAR FoldAZ(WCHAR c) { return (c >= WIDE('a') && c <= WIDE('z')) ? static_cast<WCHAR>(c - WIDE('a') + WIDE('A')) : c; }
 
-bool SameIgnoringAZ(std::u16string_view a, std::u16string_view b) {
+bool SameIgnoringAZ(WStringView a, WStringView b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldAZ(a[i]) != FoldAZ(b[i])) return false;
@@ -77,32 +77,32 @@ struct Expected {
     bool enableLogging = false;
     bool fullScreen = false;
     bool registerSystemWide = false;
-    std::u16string baseFileName;
+    WString baseFileName;
     bool baseRestart = false;
     int baseUnknownSwitches = 0;
 };
 
-Expected Model(const std::vector<std::u16string>& arguments) {
-    constexpr std::u16string_view kRestart = u"RestartByRestartManager";
+Expected Model(const std::vector<WString>& arguments) {
+    constexpr WStringView kRestart = WIDE("RestartByRestartManager");
     Expected expected;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::u16string_view argument = arguments[i];
-        const bool isFlag = !argument.empty() && (argument[0] == u'/' || argument[0] == u'-');
+        const WStringView argument = arguments[i];
+        const bool isFlag = !argument.empty() && (argument[0] == WIDE('/') || argument[0] == WIDE('-'));
         if (isFlag) {
-            const std::u16string_view name = argument.substr(1);
-            if (SameIgnoringAZ(name, u"URL")) {
+            const WStringView name = argument.substr(1);
+            if (SameIgnoringAZ(name, WIDE("URL"))) {
                 expected.urlExpected = 1;
-            } else if (SameIgnoringAZ(name, u"k")) {
+            } else if (SameIgnoringAZ(name, WIDE("k"))) {
                 expected.fullScreen = true;
-            } else if (SameIgnoringAZ(name, u"logs")) {
+            } else if (SameIgnoringAZ(name, WIDE("logs"))) {
                 expected.enableLogging = true;
-            } else if (SameIgnoringAZ(name, u"commit")) {
+            } else if (SameIgnoringAZ(name, WIDE("commit"))) {
                 expected.registerSystemWide = true;
             } else {
                 expected.urlExpected = 0;
                 const bool restart = name.size() >= kRestart.size() &&
                                      SameIgnoringAZ(name.substr(0, kRestart.size()), kRestart) &&
-                                     (name.size() == kRestart.size() || name[kRestart.size()] == u':');
+                                     (name.size() == kRestart.size() || name[kRestart.size()] == WIDE(':'));
                 if (restart) {
                     expected.baseRestart = true;
                 } else {
@@ -112,7 +112,7 @@ Expected Model(const std::vector<std::u16string>& arguments) {
         } else if (expected.urlExpected == 1) {
             expected.startUrlArgument = i;
         } else if (expected.baseFileName.empty()) {
-            expected.baseFileName = std::u16string(argument);
+            expected.baseFileName = WString(argument);
         }
     }
     return expected;
@@ -145,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(params.calls.size() == count - 1);
     for (std::size_t i = 1; i < count; ++i) {
         const RecordingParams::Call& call = params.calls[i - 1];
-        const std::u16string& argument = argumentTexts[i];
-        const bool isFlag = !argument.empty() && (argument[0] == u'/' || argument[0] == u'-');
+        const WString& argument = argumentTexts[i];
+        const bool isFlag = !argument.empty() && (argument[0] == WIDE('/') || argument[0] == WIDE('-'));
         FUZZ_CHECK(call.isFlag == isFlag);
         FUZZ_CHECK(call.param == argument.c_str() + (isFlag ? 1 : 0));
         FUZZ_CHECK(call.isLast == (i + 1 == count));
@@ -170,5 +170,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace {
 // The application object whose ParseCommandLine start-up calls.
-CWinApp fuzzApplication(u"Pelmarin");
+CWinApp fuzzApplication(WIDE("Pelmarin"));
 }  // namespace

@@ -32,15 +32,15 @@ constexpr Length kLengths[] = {{"", ""},    {"hh", "hh"}, {"h", "h"},   {"l", "l
                                {"j", "j"},  {"t", "t"},   {"I64", "ll"}, {"I32", ""},  {"I", "z"},   {"w", ""}};
 constexpr char kConversions[] = "diuoxXfFeEgGaApcCsS%qn";
 
-std::u16string Widen(const std::string& narrow) {
-    std::u16string wide;
-    for (unsigned char c : narrow) wide += static_cast<char16_t>(c);
+WString Widen(const std::string& narrow) {
+    WString wide;
+    for (unsigned char c : narrow) wide += static_cast<WCHAR>(c);
     return wide;
 }
 
-std::string Narrow(std::u16string_view text) {
+std::string Narrow(WStringView text) {
     std::string out;
-    for (char16_t unit : text) out += unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?';
+    for (WCHAR unit : text) out += unit >= 1 && unit <= 0xFF ? static_cast<char>(unit) : '?';
     return out;
 }
 
@@ -90,11 +90,11 @@ std::string DirectiveText(const Case& c) {
 
 // Calls both formats with the stars' arguments first, then the value.
 template <typename NarrowValue, typename WideValue>
-std::pair<std::string, std::u16string> Run(const Case& c, const std::string& format, NarrowValue narrowValue,
+std::pair<std::string, WString> Run(const Case& c, const std::string& format, NarrowValue narrowValue,
                                            WideValue wideValue) {
-    const std::u16string wideFormat = Widen(format);
+    const WString wideFormat = Widen(format);
     const char* f = format.c_str();
-    const char16_t* w = wideFormat.c_str();
+    const WCHAR* w = wideFormat.c_str();
     const int a = c.widthArgument;
     const int b = c.precisionArgument;
     if (c.widthFromArgument && c.precisionFromArgument) {
@@ -164,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool narrowing = lengthText == "h" || lengthText == "hh";
     const bool widening = lengthText == "l" || lengthText == "ll" || lengthText == "w";
     std::string narrowBody;  // the directive's text in the narrow format
-    std::u16string wideBody;  // and in the wide one
-    std::pair<std::string, std::u16string> result;
+    WString wideBody;  // and in the wide one
+    std::pair<std::string, WString> result;
 
     // The host's own directive for a number: the same flags, width, precision and length.
     std::string hostDirective = "%" + c.flags;
@@ -246,22 +246,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (narrowing) wideInNarrow = wideInWide = false;
             if (widening) wideInNarrow = wideInWide = true;
             const std::string narrowChar =
-                wideInNarrow ? (unit == 0 ? std::string(1, '\0') : Narrow(std::u16string(1, unit)))
+                wideInNarrow ? (unit == 0 ? std::string(1, '\0') : Narrow(WString(1, unit)))
                              : std::string(1, static_cast<char>(unit & 0xFF));
             narrowBody = Padded(narrowChar, width, left);
-            wideBody = Padded(wideInWide ? std::u16string(1, static_cast<char16_t>(unit))
-                                         : std::u16string(1, static_cast<char16_t>(unit & 0xFF)),
+            wideBody = Padded(wideInWide ? WString(1, static_cast<WCHAR>(unit))
+                                         : WString(1, static_cast<WCHAR>(unit & 0xFF)),
                               width, left);
             break;
         }
         case 's':
         case 'S': {
             const std::string narrowText = provider.ConsumeRandomLengthString(300);
-            std::u16string wideText;
-            while (provider.remaining_bytes() >= 2) wideText += static_cast<char16_t>(provider.ConsumeIntegral<std::uint16_t>());
+            WString wideText;
+            while (provider.remaining_bytes() >= 2) wideText += static_cast<WCHAR>(provider.ConsumeIntegral<std::uint16_t>());
             const bool null = !narrowText.empty() && narrowText[0] == '!';  // a null pointer
             const char* narrowArgument = null ? nullptr : narrowText.c_str();
-            const char16_t* wideArgument = null ? nullptr : wideText.c_str();
+            const WCHAR* wideArgument = null ? nullptr : wideText.c_str();
             bool wideInNarrow = c.conversion == 'S';
             bool wideInWide = c.conversion == 's';
             if (narrowing) wideInNarrow = wideInWide = false;
@@ -271,7 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return text;
             };
             const std::string shownNarrow = null ? std::string("(null)") : std::string(narrowText.c_str());
-            const std::u16string shownWide = null ? std::u16string(u"(null)") : std::u16string(wideText.c_str());
+            const WString shownWide = null ? WString(WIDE("(null)")) : WString(wideText.c_str());
             if (wideInNarrow) {
                 narrowBody = Padded(Narrow(cut(shownWide)), width, left);
             } else {

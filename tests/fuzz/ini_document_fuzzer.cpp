@@ -83,7 +83,7 @@ bool IsSubsequence(const std::vector<Line>& part, const std::vector<Line>& whole
 }
 
 // Names are stored as UTF-8 and compared with A-Z folded.
-std::string NameKey(std::u16string_view name) {
+std::string NameKey(WStringView name) {
     std::string bytes = text::ToUtf8(name);
     for (char& c : bytes) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -93,17 +93,17 @@ std::string NameKey(std::u16string_view name) {
 
 // What Find must give back for a stored value: the text the file can hold (UTF-8 has no room
 // for a surrogate without its partner), up to a NUL, without the blanks at its ends.
-std::u16string ReadBack(std::u16string_view value, ini::TextEncoding encoding) {
+WString ReadBack(WStringView value, ini::TextEncoding encoding) {
     const bool utf8 = encoding == ini::TextEncoding::Utf8 || encoding == ini::TextEncoding::Utf8WithMark;
-    std::u16string stored = utf8 ? text::FromUtf8(text::ToUtf8(value)) : std::u16string(value);
-    stored = stored.substr(0, stored.find(u'\0'));
-    const std::size_t first = stored.find_first_not_of(u" \t");
-    if (first == std::u16string::npos) return {};
-    const std::size_t last = stored.find_last_not_of(u" \t");
+    WString stored = utf8 ? text::FromUtf8(text::ToUtf8(value)) : WString(value);
+    stored = stored.substr(0, stored.find(WIDE('\0')));
+    const std::size_t first = stored.find_first_not_of(WIDE(" \t"));
+    if (first == WString::npos) return {};
+    const std::size_t last = stored.find_last_not_of(WIDE(" \t"));
     return stored.substr(first, last + 1 - first);
 }
 
-std::u16string Wide(FuzzedDataProvider& provider, std::size_t maxLength) {
+WString Wide(FuzzedDataProvider& provider, std::size_t maxLength) {
     return text::FromUtf8(provider.ConsumeRandomLengthString(maxLength));
 }
 
@@ -112,11 +112,11 @@ std::u16string Wide(FuzzedDataProvider& provider, std::size_t maxLength) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
     const std::uint8_t edit = provider.ConsumeIntegral<std::uint8_t>();
-    const std::u16string section = Wide(provider, 64);
-    const std::u16string key = Wide(provider, 64);
-    const std::u16string value = Wide(provider, 256);
-    const std::u16string watchedSection = Wide(provider, 64);
-    const std::u16string watchedKey = Wide(provider, 64);
+    const WString section = Wide(provider, 64);
+    const WString key = Wide(provider, 64);
+    const WString value = Wide(provider, 256);
+    const WString watchedSection = Wide(provider, 64);
+    const WString watchedKey = Wide(provider, 64);
     const std::string file = provider.ConsumeRemainingBytesAsString();
 
     ini::IniDocument document = ini::IniDocument::Parse(file);
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool sameSection = NameKey(section) == NameKey(watchedSection);
     const bool sameKey = sameSection && NameKey(key) == NameKey(watchedKey);
-    const std::optional<std::u16string> watchedBefore = document.Find(watchedSection, watchedKey);
+    const std::optional<WString> watchedBefore = document.Find(watchedSection, watchedKey);
     std::string tailBefore;
     const std::vector<Line> linesBefore = LinesOf(file, encodingBefore, tailBefore);
 

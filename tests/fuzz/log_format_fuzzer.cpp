@@ -44,13 +44,13 @@ constexpr const char* kWordTable[] = {"Debug", "Info", "Warning", "Error"};
 
 struct Argument {
     char type;
-    std::u16string text;
+    WString text;
     long long number = 0;
     double real = 0;
     const void* pointer = nullptr;
 };
 
-LogLine Format(std::u16string_view time, int level, const void* object, const char* format, ...) {
+LogLine Format(WStringView time, int level, const void* object, const char* format, ...) {
     va_list args;
     va_start(args, format);
     LogLine line = FormatLogLine(time, level, object, format, args);
@@ -59,7 +59,7 @@ LogLine Format(std::u16string_view time, int level, const void* object, const ch
 }
 
 // Hands the arguments over with their own types, as each call site does.
-LogLine FormatWith(std::u16string_view time, int level, const void* object, const LogFormat& format,
+LogLine FormatWith(WStringView time, int level, const void* object, const LogFormat& format,
                    const std::vector<Argument>& a) {
     const std::string types = format.arguments;
     auto s = [&](std::size_t i) { return a[i].text.c_str(); };
@@ -79,10 +79,10 @@ LogLine FormatWith(std::u16string_view time, int level, const void* object, cons
 }
 
 // U+0001..U+00FF as the byte of that value, every other code unit as '?'; the text ends at NUL.
-std::string Narrow(std::u16string_view text) {
+std::string Narrow(WStringView text) {
     std::string out;
-    for (char16_t unit : text) {
-        if (unit == u'\0') break;
+    for (WCHAR unit : text) {
+        if (unit == WIDE('\0')) break;
         out += unit <= 0xFF ? static_cast<char>(unit) : '?';
     }
     return out;
@@ -128,11 +128,11 @@ std::string Reference(const LogFormat& format, const std::vector<Argument>& argu
     return out;
 }
 
-std::u16string WideText(FuzzedDataProvider& provider, std::size_t maxUnits) {
+WString WideText(FuzzedDataProvider& provider, std::size_t maxUnits) {
     const std::size_t units = provider.ConsumeIntegralInRange<std::size_t>(0, maxUnits);
-    std::u16string text;
+    WString text;
     for (std::size_t i = 0; i < units && provider.remaining_bytes() > 0; ++i) {
-        text += static_cast<char16_t>(provider.ConsumeIntegral<std::uint16_t>());
+        text += static_cast<WCHAR>(provider.ConsumeIntegral<std::uint16_t>());
     }
     return text;
 }
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LogFormat& format = kFormats[provider.ConsumeIntegralInRange<std::size_t>(0, std::size(kFormats) - 1)];
     const int level = provider.ConsumeIntegral<int>();
     const void* object = reinterpret_cast<const void*>(provider.ConsumeIntegral<std::uintptr_t>());
-    const std::u16string time = WideText(provider, 40);
+    const WString time = WideText(provider, 40);
 
     std::vector<Argument> arguments;
     for (const char* type = format.arguments; *type != '\0'; ++type) {

@@ -65,12 +65,12 @@ void DesktopTest::RunMessages(std::chrono::milliseconds duration) {
 }
 
 HWND DesktopTest::MakeTopLevel(const RECT& rect, DWORD style) {
-    HWND window = CreateWindowObject(WindowClass::Dialog, 0, u"Test window", style, rect, nullptr, 0);
+    HWND window = CreateWindowObject(WindowClass::Dialog, 0, WIDE("Test window"), style, rect, nullptr, 0);
     made_.push_back(window);
     return window;
 }
 
-HWND DesktopTest::MakeChild(HWND parent, WindowClass cls, const RECT& rect, DWORD style, const std::u16string& text) {
+HWND DesktopTest::MakeChild(HWND parent, WindowClass cls, const RECT& rect, DWORD style, const WString& text) {
     return CreateWindowObject(cls, 0, text, style | WS_CHILD, rect, parent, 0);
 }
 

@@ -51,7 +51,7 @@ protected:
 
     HWND MakeTopLevel(const RECT& rect, DWORD style = WS_POPUP | WS_CAPTION | WS_VISIBLE);
     HWND MakeChild(HWND parent, WindowClass cls, const RECT& rect, DWORD style = WS_CHILD | WS_VISIBLE,
-                   const std::u16string& text = u"");
+                   const WString& text = WIDE(""));
     static GtkWidget* WidgetOf(HWND window);
     static GtkWindow* GtkWindowOf(HWND window);
     // The window's rectangle on the screen as the X server has it (the whole window on a

@@ -23,18 +23,18 @@ namespace {
 // Records every event as a line of text; answers as told.
 class RecordingClient final : public EngineClient {
 public:
-    bool OnBeforeNavigate(const std::u16string& url, bool topLevel) override {
+    bool OnBeforeNavigate(const WString& url, bool topLevel) override {
         Add("before " + U8(url) + (topLevel ? "" : " (frame)"));
         return U8(url).rfind(cancelPrefix.empty() ? std::string("\x01") : cancelPrefix, 0) == 0;
     }
-    void OnNavigateComplete(const std::u16string& url, bool topLevel) override {
+    void OnNavigateComplete(const WString& url, bool topLevel) override {
         Add("navigated " + U8(url) + (topLevel ? "" : " (frame)"));
     }
-    void OnDocumentComplete(const std::u16string& url, bool topLevel) override {
+    void OnDocumentComplete(const WString& url, bool topLevel) override {
         Add("complete " + U8(url) + (topLevel ? "" : " (frame)"));
         if (topLevel) ++completed;
     }
-    void OnTitleChange(const std::u16string& title) override { Add("title " + U8(title)); }
+    void OnTitleChange(const WString& title) override { Add("title " + U8(title)); }
     Engine* OnNewWindow(const NewWindowRequest& request) override {
         Add("new window " + U8(request.url));
         return newWindowEngine;
@@ -59,13 +59,13 @@ public:
     }
     void OnConsoleMessage(const ConsoleMessage& message) override {
         Add("console " + std::to_string(message.level) + " " + U8(message.text) + " @" +
-            U8(message.sourceUrl.value_or(u"-")) + ":" + std::to_string(message.line) + ":" +
+            U8(message.sourceUrl.value_or(WIDE("-"))) + ":" + std::to_string(message.line) + ":" +
             std::to_string(message.column));
     }
-    void OnScriptError(const std::u16string& message, const std::u16string& url, ULONG line) override {
+    void OnScriptError(const WString& message, const WString& url, ULONG line) override {
         Add("script error " + U8(message) + " @" + U8(url) + ":" + std::to_string(line));
     }
-    bool OnAuthenticate(const std::u16string&, std::u16string* user, std::u16string* password) override {
+    bool OnAuthenticate(const WString&, WString* user, WString* password) override {
         Add("authenticate");
         if (!credentials) return false;
         *user = credentials->first;
@@ -88,11 +88,11 @@ public:
     std::vector<std::string> events;
     std::string cancelPrefix;
     Engine* newWindowEngine = nullptr;
-    std::optional<std::pair<std::u16string, std::u16string>> credentials;
+    std::optional<std::pair<WString, WString>> credentials;
     int completed = 0;
 
 private:
-    static std::string U8(const std::u16string& text) { return text::ToUtf8(text); }
+    static std::string U8(const WString& text) { return text::ToUtf8(text); }
     void Add(std::string line) { events.push_back(std::move(line)); }
 };
 
@@ -200,7 +200,7 @@ TEST_F(GtkEngineTest, ANavigationIsAskedForCommittedTitledAndCompleted) {
     EXPECT_LT(navigated, complete);
     EXPECT_TRUE(WaitUntil([&] { return client.Saw("title First page"); })) << client.All();
     EXPECT_EQ(b.engine->Url(), text::FromUtf8(url));
-    EXPECT_EQ(b.engine->Title(), u"First page");
+    EXPECT_EQ(b.engine->Title(), WIDE("First page"));
     EXPECT_FALSE(b.engine->Busy());
 }
 
@@ -236,20 +236,20 @@ TEST_F(GtkEngineTest, FramesReportTheirOwnNavigationsAndAreReadWithTheDocument) 
     std::optional<DocumentData> document = b.engine->ReadDocument(kDocAll);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->url, text::FromUtf8(url));
-    EXPECT_EQ(document->title, u"Outer");
-    EXPECT_EQ(document->compatMode, u"CSS1Compat");
-    EXPECT_EQ(document->doctype, u"html");
+    EXPECT_EQ(document->title, WIDE("Outer"));
+    EXPECT_EQ(document->compatMode, WIDE("CSS1Compat"));
+    EXPECT_EQ(document->doctype, WIDE("html"));
     ASSERT_EQ(document->scripts.size(), 2u);
-    EXPECT_EQ(document->scripts[0]->src, u"data:text/javascript,var fromFile=1;");
+    EXPECT_EQ(document->scripts[0]->src, WIDE("data:text/javascript,var fromFile=1;"));
     EXPECT_EQ(document->scripts[1]->src, std::nullopt);
-    EXPECT_EQ(document->scripts[1]->text, u"var inline = 2;");
+    EXPECT_EQ(document->scripts[1]->text, WIDE("var inline = 2;"));
     ASSERT_TRUE(document->bodyHtml);
-    EXPECT_NE(document->bodyHtml->find(u"<p>outside</p>"), std::u16string::npos);
+    EXPECT_NE(document->bodyHtml->find(WIDE("<p>outside</p>")), WString::npos);
     ASSERT_EQ(document->frames.size(), 2u);
     ASSERT_TRUE(document->frames[0]);
-    EXPECT_EQ(document->frames[0]->bodyHtml, u"<p>inside</p>");
+    EXPECT_EQ(document->frames[0]->bodyHtml, WIDE("<p>inside</p>"));
     EXPECT_EQ(document->frames[0]->doctype, std::nullopt);
-    EXPECT_EQ(document->frames[0]->compatMode, u"BackCompat");
+    EXPECT_EQ(document->frames[0]->compatMode, WIDE("BackCompat"));
     EXPECT_FALSE(document->frames[1]);  // another origin: not readable
 }
 
@@ -305,7 +305,7 @@ TEST_F(GtkEngineTest, WindowExternalIsThereOnlyWhenOffered) {
         options.external = offered;
         Browser b = MakeBrowser(client, options);
         ASSERT_TRUE(Load(b, client, Page("external.html", "<script>document.title = typeof window.external;</script>")));
-        std::u16string expected = offered ? u"object" : u"undefined";
+        WString expected = offered ? WIDE("object") : WIDE("undefined");
         EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == expected; })) << text::ToUtf8(b.engine->Title());
     }
 }
@@ -314,13 +314,13 @@ TEST_F(GtkEngineTest, MarkupIsInsertedIntoTheBody) {
     RecordingClient client;
     Browser b = MakeBrowser(client);
     ASSERT_TRUE(Load(b, client, Page("insert.html", "<body><p>first</p></body>")));
-    EXPECT_TRUE(b.engine->InsertAdjacentHtml(u"beforeEnd", u"<table id=\"t\"><tr><td>\"quoted\" \u00e9</td></tr></table>"));
-    EXPECT_TRUE(b.engine->InsertAdjacentHtml(u"afterBegin", u"<h1>top</h1>"));
-    EXPECT_FALSE(b.engine->InsertAdjacentHtml(u"nowhere", u"<p>x</p>"));
+    EXPECT_TRUE(b.engine->InsertAdjacentHtml(WIDE("beforeEnd"), WIDE("<table id=\"t\"><tr><td>\"quoted\" \u00e9</td></tr></table>")));
+    EXPECT_TRUE(b.engine->InsertAdjacentHtml(WIDE("afterBegin"), WIDE("<h1>top</h1>")));
+    EXPECT_FALSE(b.engine->InsertAdjacentHtml(WIDE("nowhere"), WIDE("<p>x</p>")));
     std::optional<DocumentData> document = b.engine->ReadDocument(kDocBody);
     ASSERT_TRUE(document && document->bodyHtml);
     EXPECT_EQ(*document->bodyHtml,
-              u"<h1>top</h1><p>first</p><table id=\"t\"><tbody><tr><td>\"quoted\" \u00e9</td></tr></tbody></table>");
+              WIDE("<h1>top</h1><p>first</p><table id=\"t\"><tbody><tr><td>\"quoted\" \u00e9</td></tr></tbody></table>"));
 }
 
 TEST_F(GtkEngineTest, AFailedLoadEndsOnThePageThatSaysWhy) {
@@ -388,16 +388,16 @@ TEST_F(GtkEngineTest, ARefusedNewWindowOpensNothing) {
                                          "<script>var w = window.open('x.html');"
                                          "document.title = w ? 'opened' : 'refused';</script>")));
     EXPECT_TRUE(opener.Saw("new window file://" + site_ + "/x.html")) << opener.All();
-    EXPECT_TRUE(WaitUntil([&] { return main.engine->Title() == u"refused"; })) << text::ToUtf8(main.engine->Title());
+    EXPECT_TRUE(WaitUntil([&] { return main.engine->Title() == WIDE("refused"); })) << text::ToUtf8(main.engine->Title());
 }
 
 TEST_F(GtkEngineTest, BasicAuthenticationUsesTheHostsAnswer) {
     Served("secret/page.html", "<title>Secret</title>");
     struct Case {
-        std::optional<std::pair<std::u16string, std::u16string>> credentials;
+        std::optional<std::pair<WString, WString>> credentials;
         bool loads;
     };
-    const Case cases[] = {{std::pair{std::u16string(u"user"), std::u16string(u"pass word")}, true},
+    const Case cases[] = {{std::pair{WString(WIDE("user")), WString(WIDE("pass word"))}, true},
                           {std::nullopt, false}};
     for (const Case& c : cases) {
         RecordingClient client;
@@ -410,7 +410,7 @@ TEST_F(GtkEngineTest, BasicAuthenticationUsesTheHostsAnswer) {
         ASSERT_TRUE(Load(b, client, url)) << client.All();
         EXPECT_TRUE(client.Saw("authenticate")) << client.All();
         Pump(std::chrono::milliseconds(200));
-        EXPECT_EQ(b.engine->Title() == u"Secret", c.loads) << client.All();
+        EXPECT_EQ(b.engine->Title() == WIDE("Secret"), c.loads) << client.All();
     }
 }
 
@@ -551,12 +551,12 @@ TEST_F(GtkEngineFaultsTest, AnEndedWebProcessIsReplacedByOurPageAndRefreshBrings
     // The host hears of our page as of any page: committed, titled, completed, nothing asked.
     std::vector<std::string> gone = EventsOf(client, b, [&] { webkit_web_view_terminate_web_process(ViewOf(b)); });
     EXPECT_EQ(gone, (std::vector<std::string>{"navigated " + url, "complete " + url})) << client.All();
-    EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == u"Page stopped" && client.Saw("title Page stopped"); }));
+    EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == WIDE("Page stopped") && client.Saw("title Page stopped"); }));
     EXPECT_EQ(b.engine->Url(), text::FromUtf8(url));
     std::optional<DocumentData> page = b.engine->ReadDocument(kDocBasics | kDocBody);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->title, u"Page stopped");
-    EXPECT_NE(page->bodyHtml.value_or(u"").find(text::FromUtf8(url)), std::u16string::npos);
+    EXPECT_EQ(page->title, WIDE("Page stopped"));
+    EXPECT_NE(page->bodyHtml.value_or(WIDE("")).find(text::FromUtf8(url)), WString::npos);
     // A click on our page is none of the host's business.
     RunScriptAndWait(ViewOf(b), "document.getElementById('address').click(); true", nullptr);
     Pump(std::chrono::milliseconds(300));
@@ -564,7 +564,7 @@ TEST_F(GtkEngineFaultsTest, AnEndedWebProcessIsReplacedByOurPageAndRefreshBrings
 
     std::vector<std::string> back = EventsOf(client, b, [&] { b.engine->Refresh(); });
     EXPECT_EQ(back, (std::vector<std::string>{"before " + url, "navigated " + url, "complete " + url})) << client.All();
-    EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == u"Alive" && client.Saw("title Alive"); }));
+    EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == WIDE("Alive") && client.Saw("title Alive"); }));
 }
 
 TEST_F(GtkEngineFaultsTest, ACertificateErrorEndsOnOurPageAtEveryVisitAndNothingIsSent) {
@@ -586,8 +586,8 @@ TEST_F(GtkEngineFaultsTest, ACertificateErrorEndsOnOurPageAtEveryVisitAndNothing
         EXPECT_EQ(b.engine->Url(), text::FromUtf8(url));
         std::optional<DocumentData> page = b.engine->ReadDocument(kDocBasics | kDocBody);
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->title, u"Certificate error");
-        EXPECT_NE(page->bodyHtml.value_or(u"").find(u"The certificate is not trusted"), std::u16string::npos);
+        EXPECT_EQ(page->title, WIDE("Certificate error"));
+        EXPECT_NE(page->bodyHtml.value_or(WIDE("")).find(WIDE("The certificate is not trusted")), WString::npos);
     }
     EXPECT_FALSE(TlsServerGotRequests());
 }
@@ -612,8 +612,8 @@ TEST_F(GtkEngineFaultsTest, AFrameFromASiteWithAFailedCertificateStaysEmptyAndTh
     ASSERT_TRUE(page);
     ASSERT_EQ(page->frames.size(), 1u);
     ASSERT_TRUE(page->frames[0]) << "the empty frame is of the page's own origin";
-    EXPECT_EQ(page->frames[0]->url, u"about:blank");
-    EXPECT_EQ(page->frames[0]->bodyHtml, u"");
+    EXPECT_EQ(page->frames[0]->url, WIDE("about:blank"));
+    EXPECT_EQ(page->frames[0]->bodyHtml, WIDE(""));
     EXPECT_FALSE(TlsServerGotRequests());
 }
 

@@ -138,7 +138,7 @@ TEST_F(GtkMessageBoxTest, TheUsersAnswerIsTheResult) {
     for (const Case& c : cases) {
         Answer answer{c.response, {}, {}, false, false};
         guint source = g_timeout_add(20, AnswerWhenShown, &answer);
-        int result = CurrentBackend().MessageBox(owner, u"Do you want to allow this? \u00e9", u"Message", c.type);
+        int result = CurrentBackend().MessageBox(owner, WIDE("Do you want to allow this? \u00e9"), WIDE("Message"), c.type);
         if (!answer.answered) g_source_remove(source);
         EXPECT_EQ(result, c.result) << std::hex << c.type << " response " << std::dec << c.response;
         EXPECT_EQ(answer.seenTitle, "Message");
@@ -152,7 +152,7 @@ TEST_F(GtkMessageBoxTest, WithoutAnOwnerTheBoxBelongsToTheWindowInUse) {
     ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(WidgetOf(window)); }));
     Answer answer{GTK_RESPONSE_CANCEL, {}, {}, false, false};
     guint source = g_timeout_add(20, AnswerWhenShown, &answer);
-    EXPECT_EQ(CurrentBackend().MessageBox(nullptr, u"Text", u"Caption", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(CurrentBackend().MessageBox(nullptr, WIDE("Text"), WIDE("Caption"), MB_OKCANCEL), IDCANCEL);
     if (!answer.answered) g_source_remove(source);
     EXPECT_TRUE(answer.transient);
 }
@@ -191,18 +191,18 @@ protected:
 };
 
 TEST_F(GtkShellTest, AddressesAndPathsGoToTheDesktopsOpener) {
-    EXPECT_TRUE(CurrentBackend().OpenWithDesktop(u"mailto:someone@example.org?subject=a b"));
+    EXPECT_TRUE(CurrentBackend().OpenWithDesktop(WIDE("mailto:someone@example.org?subject=a b")));
     EXPECT_EQ(Opened(), "1|mailto:someone@example.org?subject=a b\n");
     std::filesystem::remove(record_);
-    EXPECT_TRUE(CurrentBackend().OpenWithDesktop(u"Z:\\tmp\\Logs folder"));
+    EXPECT_TRUE(CurrentBackend().OpenWithDesktop(WIDE("Z:\\tmp\\Logs folder")));
     EXPECT_EQ(Opened(), "1|/tmp/Logs folder\n");
 }
 
 TEST_F(GtkShellTest, WhatCannotBeOpenedIsReportedAsSuch) {
-    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(u""));
-    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(u"C:\\Windows\\notepad.exe"));
+    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(WIDE("")));
+    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(WIDE("C:\\Windows\\notepad.exe")));
     setenv("PATH", (folder_ + "/empty").c_str(), 1);
-    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(u"https://example.org/"));
+    EXPECT_FALSE(CurrentBackend().OpenWithDesktop(WIDE("https://example.org/")));
     Pump(std::chrono::milliseconds(100));
     EXPECT_FALSE(std::filesystem::exists(record_));
 }

@@ -36,7 +36,7 @@ protected:
 TEST_F(GtkScriptContext, InjectedScriptsAreValidScripts) {
     for (const char* script : {kPageReportScript, kWindowOperationScript, kExternalObjectScript}) {
         auto compiled = Evaluate(std::string("typeof new Function(") + JavaScriptStringLiteral(
-                                     std::u16string(script, script + std::char_traits<char>::length(script))) +
+                                     WString(script, script + std::char_traits<char>::length(script))) +
                                  ")");
         ASSERT_TRUE(compiled);
     }
@@ -75,17 +75,17 @@ TEST_F(GtkScriptContext, ConsoleCallsArePostedWithLevelTextAndStackAndStillReach
 }
 
 TEST_F(GtkScriptContext, StringLiteralsRoundTripAnyText) {
-    const std::u16string texts[] = {
-        u"",
-        u"plain",
-        u"quote \" and backslash \\ and 'single'",
-        u"line\nbreak\r\ttab\u2028\u2029end",
-        u"</script><b>markup</b>",
-        u"caf\u00e9 \U0001F600 \x01",
-        std::u16string(u"nul\0inside", 10),
-        std::u16string(1, static_cast<char16_t>(0xD800)),  // a lone surrogate
+    const WString texts[] = {
+        WIDE(""),
+        WIDE("plain"),
+        WIDE("quote \" and backslash \\ and 'single'"),
+        WIDE("line\nbreak\r\ttab\u2028\u2029end"),
+        WIDE("</script><b>markup</b>"),
+        WIDE("caf\u00e9 \U0001F600 \x01"),
+        WString(WIDE("nul\0inside"), 10),
+        WString(1, static_cast<WCHAR>(0xD800)),  // a lone surrogate
     };
-    for (const std::u16string& text : texts) {
+    for (const WString& text : texts) {
         std::string literal = JavaScriptStringLiteral(text);
         EXPECT_EQ(literal.find('\n'), std::string::npos);
         EXPECT_EQ(literal.find('<'), std::string::npos) << "an inline script would end at </script>";
@@ -93,7 +93,7 @@ TEST_F(GtkScriptContext, StringLiteralsRoundTripAnyText) {
                               " for (var i = 0; i < s.length; ++i) codes.push(s.charCodeAt(i));"
                               " return codes.join(','); })(" + literal + ")");
         std::string expected;
-        for (char16_t c : text) {
+        for (WCHAR c : text) {
             if (!expected.empty()) expected += ',';
             expected += std::to_string(static_cast<unsigned>(c));
         }
@@ -128,27 +128,27 @@ TEST_F(GtkScriptContext, DocumentReadGivesEveryFieldAndMarksUnreadableFrames) {
     auto value = Evaluate(DocumentReadScript(kDocAll));
     std::optional<DocumentData> document = DocumentFromValue(value.get(), kDocAll);
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->url, u"https://a.example/");
-    EXPECT_EQ(document->title, u"Top \u00e9");
-    EXPECT_EQ(document->compatMode, u"CSS1Compat");
-    EXPECT_EQ(document->doctype, u"html");
+    EXPECT_EQ(document->url, WIDE("https://a.example/"));
+    EXPECT_EQ(document->title, WIDE("Top \u00e9"));
+    EXPECT_EQ(document->compatMode, WIDE("CSS1Compat"));
+    EXPECT_EQ(document->doctype, WIDE("html"));
     EXPECT_EQ(document->documentMode, std::nullopt);
     ASSERT_EQ(document->scripts.size(), 3u);
     ASSERT_TRUE(document->scripts[0] && document->scripts[1] && document->scripts[2]);
-    EXPECT_EQ(document->scripts[0]->src, u"https://a.example/app.js");
-    EXPECT_EQ(document->scripts[0]->text, u"");
+    EXPECT_EQ(document->scripts[0]->src, WIDE("https://a.example/app.js"));
+    EXPECT_EQ(document->scripts[0]->text, WIDE(""));
     EXPECT_EQ(document->scripts[1]->src, std::nullopt);
-    EXPECT_EQ(document->scripts[1]->text, u"var x = 1;");
+    EXPECT_EQ(document->scripts[1]->text, WIDE("var x = 1;"));
     // Field marks inside the texts, a pair of surrogates and a lone one (which the engine
     // hands over as a replacement character) do not shift the fields.
-    EXPECT_EQ(document->scripts[2]->src, u"https://a.example/9:-.js");
-    EXPECT_EQ(document->scripts[2]->text, u"1:- \U0001F600 \u00e9 lone \uFFFD end");
-    EXPECT_EQ(document->bodyHtml, u"<p>Top \u00e9</p>");
+    EXPECT_EQ(document->scripts[2]->src, WIDE("https://a.example/9:-.js"));
+    EXPECT_EQ(document->scripts[2]->text, WIDE("1:- \U0001F600 \u00e9 lone \uFFFD end"));
+    EXPECT_EQ(document->bodyHtml, WIDE("<p>Top \u00e9</p>"));
     ASSERT_EQ(document->frames.size(), 3u);
     ASSERT_TRUE(document->frames[0]);
-    EXPECT_EQ(document->frames[0]->url, u"https://a.example/inner.html");
+    EXPECT_EQ(document->frames[0]->url, WIDE("https://a.example/inner.html"));
     EXPECT_EQ(document->frames[0]->doctype, std::nullopt);
-    EXPECT_EQ(document->frames[0]->compatMode, u"BackCompat");
+    EXPECT_EQ(document->frames[0]->compatMode, WIDE("BackCompat"));
     EXPECT_EQ(document->frames[0]->bodyHtml, std::nullopt);
     EXPECT_FALSE(document->frames[1]);
     EXPECT_FALSE(document->frames[2]);
@@ -159,7 +159,7 @@ TEST_F(GtkScriptContext, DocumentReadLeavesOutWhatWasNotAskedFor) {
     auto value = Evaluate(DocumentReadScript(kDocBasics));
     std::optional<DocumentData> document = DocumentFromValue(value.get(), kDocBasics);
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->url, u"https://a.example/");
+    EXPECT_EQ(document->url, WIDE("https://a.example/"));
     EXPECT_EQ(document->compatMode, std::nullopt);
     EXPECT_EQ(document->doctype, std::nullopt);
     EXPECT_TRUE(document->scripts.empty());
@@ -176,20 +176,20 @@ TEST_F(GtkScriptContext, NoDocumentRecordGivesNoDocument) {
 // Packed script fields that do not add up are refused as a whole, never half read.
 TEST(GtkPackedScripts, OnlyWholeFieldPairsUnpack) {
     struct Case {
-        std::u16string_view text;
+        WStringView text;
         std::optional<std::size_t> scripts;
     };
     const Case cases[] = {
-        {u"", 0},
-        {u"-0:", 1},
-        {u"3:a:b-", 1},                   // a source "a:b", no text
-        {u"-3:abc-0:", 2},
-        {u"-", std::nullopt},             // a source without its text
-        {u"-4:abc", std::nullopt},        // shorter than it says
-        {u"-3abc", std::nullopt},         // no colon after the length
-        {u"-:abc", std::nullopt},         // no length
-        {u"-99999999999999999999999:x", std::nullopt},
-        {u"-3:abcx", std::nullopt},       // trailing text that is no field
+        {WIDE(""), 0},
+        {WIDE("-0:"), 1},
+        {WIDE("3:a:b-"), 1},                   // a source "a:b", no text
+        {WIDE("-3:abc-0:"), 2},
+        {WIDE("-"), std::nullopt},             // a source without its text
+        {WIDE("-4:abc"), std::nullopt},        // shorter than it says
+        {WIDE("-3abc"), std::nullopt},         // no colon after the length
+        {WIDE("-:abc"), std::nullopt},         // no length
+        {WIDE("-99999999999999999999999:x"), std::nullopt},
+        {WIDE("-3:abcx"), std::nullopt},       // trailing text that is no field
     };
     for (const Case& c : cases) {
         std::optional<std::vector<ScriptData>> scripts = UnpackScripts(c.text);
@@ -198,9 +198,9 @@ TEST(GtkPackedScripts, OnlyWholeFieldPairsUnpack) {
             EXPECT_EQ(scripts->size(), *c.scripts);
         }
     }
-    std::optional<std::vector<ScriptData>> pair = UnpackScripts(u"3:a:b-");
+    std::optional<std::vector<ScriptData>> pair = UnpackScripts(WIDE("3:a:b-"));
     ASSERT_TRUE(pair && pair->size() == 1);
-    EXPECT_EQ((*pair)[0].src, u"a:b");
+    EXPECT_EQ((*pair)[0].src, WIDE("a:b"));
     EXPECT_EQ((*pair)[0].text, std::nullopt);
 }
 
@@ -243,7 +243,7 @@ TEST(GtkFlashPlayer, MoviesAreKnownByTheirTypeOrByNameWhenTheTypeSaysNothing) {
 }
 
 TEST(GtkFlashPlayer, TheMoviePageTakesAnyAddressAsTextOnly) {
-    const std::string page = MoviePage(u"http://a.example/m.swf?\"</script><script>alert(1)</script>");
+    const std::string page = MoviePage(WIDE("http://a.example/m.swf?\"</script><script>alert(1)</script>"));
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("</script>"), page.rfind("</script>")) << "only the page's own script ends";
 }

@@ -76,7 +76,7 @@ TEST(GtkKeyEventDeduplicator, OldEventsAreForgottenNotConfused) {
 }
 
 struct LabelCase {
-    std::u16string text;
+    WString text;
     std::string mnemonic;
     guint key;
     unsigned modifiers;
@@ -84,19 +84,19 @@ struct LabelCase {
 
 TEST(GtkMenuItemLabel, WindowsTextBecomesMnemonicAndShortcut) {
     const LabelCase cases[] = {
-        {u"Refresh", "Refresh", 0, 0},
-        {u"&File", "_File", 0, 0},
-        {u"Save && Quit", "Save & Quit", 0, 0},
-        {u"snake_case", "snake__case", 0, 0},
-        {u"Zoom In\tCtrl+=", "Zoom In", GDK_KEY_equal, GDK_CONTROL_MASK},
-        {u"Zoom Out\tCtrl+-", "Zoom Out", GDK_KEY_minus, GDK_CONTROL_MASK},
-        {u"Actual Size\tCtrl+0", "Actual Size", GDK_KEY_0, GDK_CONTROL_MASK},
-        {u"Full screen\tF11", "Full screen", GDK_KEY_F11, 0},
-        {u"Bigger\tCtrl++", "Bigger", GDK_KEY_plus, GDK_CONTROL_MASK},
-        {u"Reload\tCtrl+Shift+R", "Reload", GDK_KEY_r, GDK_CONTROL_MASK | GDK_SHIFT_MASK},
-        {u"Odd\tHyper+Q", "Odd", 0, 0},
-        {u"Trailing&", "Trailing", 0, 0},
-        {u"Caf\u00e9", "Caf\xc3\xa9", 0, 0},
+        {WIDE("Refresh"), "Refresh", 0, 0},
+        {WIDE("&File"), "_File", 0, 0},
+        {WIDE("Save && Quit"), "Save & Quit", 0, 0},
+        {WIDE("snake_case"), "snake__case", 0, 0},
+        {WIDE("Zoom In\tCtrl+="), "Zoom In", GDK_KEY_equal, GDK_CONTROL_MASK},
+        {WIDE("Zoom Out\tCtrl+-"), "Zoom Out", GDK_KEY_minus, GDK_CONTROL_MASK},
+        {WIDE("Actual Size\tCtrl+0"), "Actual Size", GDK_KEY_0, GDK_CONTROL_MASK},
+        {WIDE("Full screen\tF11"), "Full screen", GDK_KEY_F11, 0},
+        {WIDE("Bigger\tCtrl++"), "Bigger", GDK_KEY_plus, GDK_CONTROL_MASK},
+        {WIDE("Reload\tCtrl+Shift+R"), "Reload", GDK_KEY_r, GDK_CONTROL_MASK | GDK_SHIFT_MASK},
+        {WIDE("Odd\tHyper+Q"), "Odd", 0, 0},
+        {WIDE("Trailing&"), "Trailing", 0, 0},
+        {WIDE("Caf\u00e9"), "Caf\xc3\xa9", 0, 0},
     };
     for (const LabelCase& c : cases) {
         MenuItemLabel label = MenuItemLabelFromText(c.text);
@@ -140,38 +140,38 @@ TEST(GtkMessageBoxLayout, ButtonsAnswerWithTheirOwnResult) {
 }
 
 TEST(GtkDesktopArgument, AddressesPassAndWindowsPathsBecomeHostPaths) {
-    EXPECT_EQ(DesktopArgumentFor(u"mailto:someone@example.org"), "mailto:someone@example.org");
-    EXPECT_EQ(DesktopArgumentFor(u"ms-settings:display"), "ms-settings:display");
-    EXPECT_EQ(DesktopArgumentFor(u"https://example.org/a b"), "https://example.org/a b");
-    EXPECT_EQ(DesktopArgumentFor(u"Z:\\home\\user\\Logs"), "/home/user/Logs");
-    EXPECT_EQ(DesktopArgumentFor(u"Z:\\tmp\\caf\u00e9 folder"), "/tmp/caf\xc3\xa9 folder");
+    EXPECT_EQ(DesktopArgumentFor(WIDE("mailto:someone@example.org")), "mailto:someone@example.org");
+    EXPECT_EQ(DesktopArgumentFor(WIDE("ms-settings:display")), "ms-settings:display");
+    EXPECT_EQ(DesktopArgumentFor(WIDE("https://example.org/a b")), "https://example.org/a b");
+    EXPECT_EQ(DesktopArgumentFor(WIDE("Z:\\home\\user\\Logs")), "/home/user/Logs");
+    EXPECT_EQ(DesktopArgumentFor(WIDE("Z:\\tmp\\caf\u00e9 folder")), "/tmp/caf\xc3\xa9 folder");
 }
 
 TEST(GtkDesktopArgument, NothingForWhatHasNoHostEquivalent) {
-    EXPECT_EQ(DesktopArgumentFor(u""), std::nullopt);
-    EXPECT_EQ(DesktopArgumentFor(u"C:\\Windows"), std::nullopt);
-    EXPECT_EQ(DesktopArgumentFor(u"\\\\server\\share"), std::nullopt);
-    EXPECT_EQ(DesktopArgumentFor(std::u16string(u"Z:\\a\0b", 6)), std::nullopt);
+    EXPECT_EQ(DesktopArgumentFor(WIDE("")), std::nullopt);
+    EXPECT_EQ(DesktopArgumentFor(WIDE("C:\\Windows")), std::nullopt);
+    EXPECT_EQ(DesktopArgumentFor(WIDE("\\\\server\\share")), std::nullopt);
+    EXPECT_EQ(DesktopArgumentFor(WString(WIDE("Z:\\a\0b"), 6)), std::nullopt);
 }
 
 TEST(GtkDesktopArgument, RelativePathsCannotPassForOptions) {
-    std::optional<std::string> argument = DesktopArgumentFor(u"-help");
+    std::optional<std::string> argument = DesktopArgumentFor(WIDE("-help"));
     ASSERT_TRUE(argument);
     EXPECT_EQ(argument->front(), '/');
     EXPECT_NE(argument->find("/-help"), std::string::npos);
 }
 
 TEST(GtkWebAddress, TypedTextBecomesAnAddressTheEngineLoads) {
-    const std::pair<std::u16string, std::string> cases[] = {
-        {u"https://example.org/x?q=1", "https://example.org/x?q=1"},
-        {u"about:blank", "about:blank"},
-        {u"mailto:a@b.c", "mailto:a@b.c"},
-        {u"example.org", "http://example.org"},
-        {u"  example.org/path  ", "http://example.org/path"},
-        {u"", "about:blank"},
-        {u"Z:\\tmp\\a b.html", "file:///tmp/a%20b.html"},
-        {u"/tmp/page.html", "file:///tmp/page.html"},
-        {u"C:\\Windows\\x.html", "C:\\Windows\\x.html"},
+    const std::pair<WString, std::string> cases[] = {
+        {WIDE("https://example.org/x?q=1"), "https://example.org/x?q=1"},
+        {WIDE("about:blank"), "about:blank"},
+        {WIDE("mailto:a@b.c"), "mailto:a@b.c"},
+        {WIDE("example.org"), "http://example.org"},
+        {WIDE("  example.org/path  "), "http://example.org/path"},
+        {WIDE(""), "about:blank"},
+        {WIDE("Z:\\tmp\\a b.html"), "file:///tmp/a%20b.html"},
+        {WIDE("/tmp/page.html"), "file:///tmp/page.html"},
+        {WIDE("C:\\Windows\\x.html"), "C:\\Windows\\x.html"},
     };
     for (const auto& [typed, address] : cases) EXPECT_EQ(WebAddressFor(typed), address);
 }

@@ -14,11 +14,11 @@ constexpr UINT kLoggingCommand = 501, kExitCommand = 502, kRefreshCommand = 503;
 
 HMENU LoadTestMenu() {
     static bool registered = [] {
-        RegisterMenuTemplate(kTestMenu, {{u"File", 0, false,
-                                          {{u"Logging", kLoggingCommand, false, {}},
-                                           {u"", 0, true, {}},
-                                           {u"Exit", kExitCommand, false, {}}}},
-                                         {u"Refresh", kRefreshCommand, false, {}}});
+        RegisterMenuTemplate(kTestMenu, {{WIDE("File"), 0, false,
+                                          {{WIDE("Logging"), kLoggingCommand, false, {}},
+                                           {WIDE(""), 0, true, {}},
+                                           {WIDE("Exit"), kExitCommand, false, {}}}},
+                                         {WIDE("Refresh"), kRefreshCommand, false, {}}});
         return true;
     }();
     (void)registered;
@@ -112,16 +112,16 @@ TEST_F(GtkWindowTest, ControlsAreTheirWidgetsAtTheirRectangles) {
     struct Case {
         WindowClass cls;
         DWORD style;
-        std::u16string text;
+        WString text;
         RECT rect;
         GType type;
     };
     const Case cases[] = {
-        {WindowClass::Edit, WS_VISIBLE, u"typed", RECT{10, 10, 210, 34}, GTK_TYPE_ENTRY},
-        {WindowClass::Edit, WS_VISIBLE | ES_PASSWORD, u"secret", RECT{10, 40, 210, 64}, GTK_TYPE_ENTRY},
-        {WindowClass::Button, WS_VISIBLE, u"OK", RECT{220, 10, 300, 40}, GTK_TYPE_BUTTON},
-        {WindowClass::Static, WS_VISIBLE, u"Username : ", RECT{10, 80, 200, 100}, GTK_TYPE_LABEL},
-        {WindowClass::Static, 0, u"hidden", RECT{10, 110, 200, 130}, GTK_TYPE_LABEL},
+        {WindowClass::Edit, WS_VISIBLE, WIDE("typed"), RECT{10, 10, 210, 34}, GTK_TYPE_ENTRY},
+        {WindowClass::Edit, WS_VISIBLE | ES_PASSWORD, WIDE("secret"), RECT{10, 40, 210, 64}, GTK_TYPE_ENTRY},
+        {WindowClass::Button, WS_VISIBLE, WIDE("OK"), RECT{220, 10, 300, 40}, GTK_TYPE_BUTTON},
+        {WindowClass::Static, WS_VISIBLE, WIDE("Username : "), RECT{10, 80, 200, 100}, GTK_TYPE_LABEL},
+        {WindowClass::Static, 0, WIDE("hidden"), RECT{10, 110, 200, 130}, GTK_TYPE_LABEL},
     };
     std::vector<HWND> children;
     for (const Case& c : cases) children.push_back(MakeChild(window, c.cls, c.rect, c.style, c.text));
@@ -149,7 +149,7 @@ TEST_F(GtkWindowTest, ControlsAreTheirWidgetsAtTheirRectangles) {
         }
     }
     // Later changes of text, place and visibility follow.
-    SetWindowTextW(children[2], u"Cancel");
+    SetWindowTextW(children[2], WIDE("Cancel"));
     MoveWindow(children[2], 300, 50, 90, 30, TRUE);
     ShowWindow(children[4], SW_SHOW);
     ShowWindow(children[0], SW_HIDE);
@@ -166,9 +166,9 @@ TEST_F(GtkWindowTest, TypingAndChoosingInTheAddressBoxReachTheProgram) {
     HWND combo = MakeChild(window, WindowClass::ComboBoxEx, RECT{0, 0, 100, 150});
     HWND edit = MakeChild(combo, WindowClass::Edit, RECT{0, 0, 100, 20});
     combo->edit = edit;
-    combo->items = {u"https://one.example/", u"https://two.example/"};
+    combo->items = {WIDE("https://one.example/"), WIDE("https://two.example/")};
     CurrentBackend().WindowChanged(combo, kChangeItems);
-    bar->bands.push_back(ReBarBand{u"Address:", combo, RBBS_NOGRIPPER});
+    bar->bands.push_back(ReBarBand{WIDE("Address:"), combo, RBBS_NOGRIPPER});
     CurrentBackend().WindowChanged(bar, kChangeBands);
 
     NativeWindow* comboNative = NativeOf(combo);
@@ -178,18 +178,18 @@ TEST_F(GtkWindowTest, TypingAndChoosingInTheAddressBoxReachTheProgram) {
 
     // The user types: the edit field's text follows.
     gtk_entry_set_text(GTK_ENTRY(WidgetOf(edit)), "example.org");
-    EXPECT_EQ(edit->text, u"example.org");
+    EXPECT_EQ(edit->text, WIDE("example.org"));
     // The user chooses from the list: the item's text goes into the edit field.
     gtk_combo_box_set_active(GTK_COMBO_BOX(WidgetOf(combo)), 1);
-    EXPECT_EQ(edit->text, u"https://two.example/");
+    EXPECT_EQ(edit->text, WIDE("https://two.example/"));
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(WidgetOf(edit)))), "https://two.example/");
     // The program sets the text.
-    SetWindowTextW(edit, u"https://three.example/");
+    SetWindowTextW(edit, WIDE("https://three.example/"));
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(WidgetOf(edit)))), "https://three.example/");
     // A list rebuilt by the program is not the user's choice.
-    combo->items = {u"https://four.example/"};
+    combo->items = {WIDE("https://four.example/")};
     CurrentBackend().WindowChanged(combo, kChangeItems);
-    EXPECT_EQ(edit->text, u"https://three.example/");
+    EXPECT_EQ(edit->text, WIDE("https://three.example/"));
 }
 
 TEST_F(GtkWindowTest, MenuCommandsArePostedAndCheckMarksAreTheProgramsToSet) {

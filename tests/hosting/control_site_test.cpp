@@ -145,7 +145,7 @@ TEST(ControlSiteTest, ScriptErrorsAreNeverShownAndOtherCommandsAreUnknown) {
         EXPECT_EQ(target->QueryStatus(nullptr, 1, commands, nullptr), OLECMDERR_E_UNKNOWNGROUP);
         EXPECT_EQ(commands[0].cmdf, 77u) << "arguments untouched";
 
-        harness.Engine().ScriptError(u"'x' is undefined", mainwindow_test::kStartUrl, 12);
+        harness.Engine().ScriptError(WIDE("'x' is undefined"), mainwindow_test::kStartUrl, 12);
     });
     harness.Run();
     EXPECT_TRUE(harness.desktop.messageBoxes.empty()) << "a page's script error shows no message box";
@@ -191,7 +191,7 @@ TEST(ControlSiteTest, TheHandlerAnswersAsTheMainWindowDoes) {
         IDropTarget* drop = reinterpret_cast<IDropTarget*>(&info);
         EXPECT_EQ(handler->GetDropTarget(nullptr, &drop), E_NOTIMPL);
         EXPECT_EQ(drop, nullptr);
-        auto* translated = reinterpret_cast<char16_t*>(&info);
+        auto* translated = reinterpret_cast<WCHAR*>(&info);
         EXPECT_EQ(handler->TranslateUrl(0, nullptr, &translated), S_FALSE);
         EXPECT_EQ(translated, nullptr);
         EXPECT_EQ(handler->TranslateUrl(0, nullptr, nullptr), E_POINTER);

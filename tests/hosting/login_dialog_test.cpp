@@ -18,20 +18,20 @@ enum class Answer { PostOk, ClickOk, PostCancel, ClickCancel, CloseBox };
 
 struct LoginSeen {
     bool found = false;
-    std::u16string caption;
+    WString caption;
     HWND owner = nullptr;
     bool ownerEnabled = true;
-    std::u16string initialUser, initialPassword;
+    WString initialUser, initialPassword;
 };
 
 // Types into the open login dialog and answers it as the user would.
-void AnswerLogin(sim::Desktop& desktop, const std::u16string& user, const std::u16string& password, Answer answer,
+void AnswerLogin(sim::Desktop& desktop, const WString& user, const WString& password, Answer answer,
                  LoginSeen& seen) {
     auto windows = desktop.TopLevelWindows();
     if (windows.size() < 2) return;
     HWND login = windows.back();
     seen.found = true;
-    char16_t text[256] = {};
+    WCHAR text[256] = {};
     GetWindowTextW(login, text, 256);
     seen.caption = text;
     seen.owner = GetWindow(login, GW_OWNER);
@@ -55,26 +55,26 @@ void AnswerLogin(sim::Desktop& desktop, const std::u16string& user, const std::u
 TEST(LoginDialogTest, TheDialogsAnswerBecomesTheCredentials) {
     struct Case {
         const char* what;
-        std::u16string user, password;
+        WString user, password;
         Answer answer;
         bool accepted;
     };
     const Case cases[] = {
-        {"OK with both", u"alice", u"s3cret", Answer::PostOk, true},
-        {"the OK button, spaces kept", u" bob ", u"pass word ", Answer::ClickOk, true},
-        {"text beyond ASCII", u"J\u00fcrgen", u"p\u00e4ss \u20ac", Answer::PostOk, true},
-        {"no password", u"alice", u"", Answer::PostOk, false},
-        {"no user name", u"", u"s3cret", Answer::ClickOk, false},
-        {"Cancel", u"alice", u"s3cret", Answer::PostCancel, false},
-        {"the Cancel button", u"alice", u"s3cret", Answer::ClickCancel, false},
-        {"the close box", u"alice", u"s3cret", Answer::CloseBox, false},
+        {"OK with both", WIDE("alice"), WIDE("s3cret"), Answer::PostOk, true},
+        {"the OK button, spaces kept", WIDE(" bob "), WIDE("pass word "), Answer::ClickOk, true},
+        {"text beyond ASCII", WIDE("J\u00fcrgen"), WIDE("p\u00e4ss \u20ac"), Answer::PostOk, true},
+        {"no password", WIDE("alice"), WIDE(""), Answer::PostOk, false},
+        {"no user name", WIDE(""), WIDE("s3cret"), Answer::ClickOk, false},
+        {"Cancel", WIDE("alice"), WIDE("s3cret"), Answer::PostCancel, false},
+        {"the Cancel button", WIDE("alice"), WIDE("s3cret"), Answer::ClickCancel, false},
+        {"the close box", WIDE("alice"), WIDE("s3cret"), Answer::CloseBox, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MainWindowHarness harness;
         HRESULT hr = S_FALSE;
         HWND window = nullptr;
-        std::optional<std::u16string> user, password;
+        std::optional<WString> user, password;
         bool userNull = false, passwordNull = false;
         bool ownerEnabledAfter = false;
         HWND mainWindow = nullptr;
@@ -84,8 +84,8 @@ TEST(LoginDialogTest, TheDialogsAnswerBecomesTheCredentials) {
             auto authenticate = hosting_test::SiteService<IAuthenticate>(harness, IID_IAuthenticate);
             ASSERT_TRUE(authenticate);
             window = harness.window.m_hWnd;  // must be cleared
-            char16_t* userOut = reinterpret_cast<char16_t*>(&hr);
-            char16_t* passwordOut = reinterpret_cast<char16_t*>(&hr);
+            WCHAR* userOut = reinterpret_cast<WCHAR*>(&hr);
+            WCHAR* passwordOut = reinterpret_cast<WCHAR*>(&hr);
             hr = authenticate->Authenticate(&window, &userOut, &passwordOut);  // runs the dialog
             userNull = userOut == nullptr;
             passwordNull = passwordOut == nullptr;
@@ -98,11 +98,11 @@ TEST(LoginDialogTest, TheDialogsAnswerBecomesTheCredentials) {
         harness.Then([&] { AnswerLogin(harness.desktop, c.user, c.password, c.answer, seen); });
         harness.Run();
         ASSERT_TRUE(seen.found) << "the login dialog opened";
-        EXPECT_EQ(seen.caption, u"Basic Authentication");
+        EXPECT_EQ(seen.caption, WIDE("Basic Authentication"));
         EXPECT_EQ(seen.owner, mainWindow) << "owned by the main window";
         EXPECT_FALSE(seen.ownerEnabled) << "modal over the main window";
-        EXPECT_EQ(seen.initialUser, u"");
-        EXPECT_EQ(seen.initialPassword, u"");
+        EXPECT_EQ(seen.initialUser, WIDE(""));
+        EXPECT_EQ(seen.initialPassword, WIDE(""));
         EXPECT_TRUE(ownerEnabledAfter);
         EXPECT_EQ(window, nullptr) << "the browser never shows a prompt of its own";
         if (c.accepted) {
@@ -120,20 +120,20 @@ TEST(LoginDialogTest, TheDialogsAnswerBecomesTheCredentials) {
 TEST(LoginDialogTest, AServerChallengeInThePageGetsTheTypedCredentials) {
     MainWindowHarness harness;
     bool answered = false;
-    std::u16string user, password;
+    WString user, password;
     HWND owner = nullptr;
     LoginSeen seen;
     harness.Then([&] {
         owner = harness.window.m_hWnd;
         answered = harness.Engine().Authenticate(&user, &password);
     });
-    harness.Then([&] { AnswerLogin(harness.desktop, u"carol", u"pw with spaces", Answer::ClickOk, seen); });
+    harness.Then([&] { AnswerLogin(harness.desktop, WIDE("carol"), WIDE("pw with spaces"), Answer::ClickOk, seen); });
     harness.Run();
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.owner, owner) << "owned by the main window";
     EXPECT_TRUE(answered);
-    EXPECT_EQ(user, u"carol");
-    EXPECT_EQ(password, u"pw with spaces");
+    EXPECT_EQ(user, WIDE("carol"));
+    EXPECT_EQ(password, WIDE("pw with spaces"));
 }
 
 // Allocations made while one of these lives are not reported as leaks (LeakSanitizer builds).
@@ -151,7 +151,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
     bool answered = false, mainEnabledDuring = false;
     bool popupEnabledAfter = false;
     RECT popupRect{}, loginRect{};
-    std::u16string user, password;
+    WString user, password;
     LoginSeen seen;
     harness.Then([&] {
         mainWindow = harness.window.m_hWnd;
@@ -164,7 +164,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
         // stays with the popup's browser). A known leak, left to its own fix; not what this
         // test is about, so the sanitizer is told to ignore what this one call allocates.
         [[maybe_unused]] LeakCheckPause pause;
-        popupEngine = static_cast<sim::Engine*>(harness.Engine().OpenWindow(u"http://127.0.0.1/popup.html", features));
+        popupEngine = static_cast<sim::Engine*>(harness.Engine().OpenWindow(WIDE("http://127.0.0.1/popup.html"), features));
     });
     harness.Then([&] {
         ASSERT_NE(popupEngine, nullptr);
@@ -176,13 +176,13 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
     harness.Then([&] {
         mainEnabledDuring = IsWindowEnabled(mainWindow);
         GetWindowRect(harness.desktop.TopLevelWindows().back(), &loginRect);
-        AnswerLogin(harness.desktop, u"dave", u"pw", Answer::ClickOk, seen);
+        AnswerLogin(harness.desktop, WIDE("dave"), WIDE("pw"), Answer::ClickOk, seen);
     });
     harness.Then([&] {
         // The main window's own page still asks over the main window.
         LoginSeen again;
-        harness.Then([&harness, &again] { AnswerLogin(harness.desktop, u"x", u"y", Answer::PostCancel, again); });
-        std::u16string u, p;
+        harness.Then([&harness, &again] { AnswerLogin(harness.desktop, WIDE("x"), WIDE("y"), Answer::PostCancel, again); });
+        WString u, p;
         harness.Engine().Authenticate(&u, &p);
         EXPECT_EQ(again.owner, mainWindow);
         // The page closes its popup, which then goes as a user would see it go.
@@ -199,7 +199,7 @@ TEST(LoginDialogTest, AChallengeInAPopupIsAnsweredOverThePopup) {
     EXPECT_EQ((loginRect.left + loginRect.right) / 2, (popupRect.left + popupRect.right) / 2);
     EXPECT_EQ((loginRect.top + loginRect.bottom) / 2, (popupRect.top + popupRect.bottom) / 2);
     EXPECT_TRUE(answered);
-    EXPECT_EQ(user, u"dave");
+    EXPECT_EQ(user, WIDE("dave"));
     EXPECT_TRUE(popupEnabledAfter);
 }
 

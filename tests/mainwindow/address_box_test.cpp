@@ -12,7 +12,7 @@ namespace {
 
 using mainwindow_test::kStartUrl;
 using mainwindow_test::MainWindowHarness;
-using Texts = std::vector<std::u16string>;
+using Texts = std::vector<WString>;
 
 std::string Join(const Texts& texts) {
     std::string out;
@@ -33,27 +33,27 @@ TEST(AddressBoxTest, EnterKeepsTheTypedAddressesNewestFirst) {
     };
     const Case cases[] = {
         {"eight distinct addresses keep the newest seven",
-         {u"http://1/", u"http://2/", u"http://3/", u"http://4/", u"http://5/", u"http://6/", u"http://7/", u"http://8/"},
-         {u"http://8/", u"http://7/", u"http://6/", u"http://5/", u"http://4/", u"http://3/", u"http://2/"},
-         {u"http://1/", u"http://2/", u"http://3/", u"http://4/", u"http://5/", u"http://6/", u"http://7/", u"http://8/"}},
+         {WIDE("http://1/"), WIDE("http://2/"), WIDE("http://3/"), WIDE("http://4/"), WIDE("http://5/"), WIDE("http://6/"), WIDE("http://7/"), WIDE("http://8/")},
+         {WIDE("http://8/"), WIDE("http://7/"), WIDE("http://6/"), WIDE("http://5/"), WIDE("http://4/"), WIDE("http://3/"), WIDE("http://2/")},
+         {WIDE("http://1/"), WIDE("http://2/"), WIDE("http://3/"), WIDE("http://4/"), WIDE("http://5/"), WIDE("http://6/"), WIDE("http://7/"), WIDE("http://8/")}},
         {"an address further down moves to the top",
-         {u"http://a/", u"http://b/", u"http://c/", u"http://a/"},
-         {u"http://a/", u"http://c/", u"http://b/"},
-         {u"http://a/", u"http://b/", u"http://c/", u"http://a/"}},
+         {WIDE("http://a/"), WIDE("http://b/"), WIDE("http://c/"), WIDE("http://a/")},
+         {WIDE("http://a/"), WIDE("http://c/"), WIDE("http://b/")},
+         {WIDE("http://a/"), WIDE("http://b/"), WIDE("http://c/"), WIDE("http://a/")}},
         {"the first address again leaves the list and still navigates",
-         {u"http://a/", u"http://b/", u"http://b/"},
-         {u"http://b/", u"http://a/"},
-         {u"http://a/", u"http://b/", u"http://b/"}},
+         {WIDE("http://a/"), WIDE("http://b/"), WIDE("http://b/")},
+         {WIDE("http://b/"), WIDE("http://a/")},
+         {WIDE("http://a/"), WIDE("http://b/"), WIDE("http://b/")}},
         {"a full list with an address already in it loses nothing",
-         {u"http://1/", u"http://2/", u"http://3/", u"http://4/", u"http://5/", u"http://6/", u"http://7/", u"http://1/"},
-         {u"http://1/", u"http://7/", u"http://6/", u"http://5/", u"http://4/", u"http://3/", u"http://2/"},
-         {u"http://1/", u"http://2/", u"http://3/", u"http://4/", u"http://5/", u"http://6/", u"http://7/", u"http://1/"}},
+         {WIDE("http://1/"), WIDE("http://2/"), WIDE("http://3/"), WIDE("http://4/"), WIDE("http://5/"), WIDE("http://6/"), WIDE("http://7/"), WIDE("http://1/")},
+         {WIDE("http://1/"), WIDE("http://7/"), WIDE("http://6/"), WIDE("http://5/"), WIDE("http://4/"), WIDE("http://3/"), WIDE("http://2/")},
+         {WIDE("http://1/"), WIDE("http://2/"), WIDE("http://3/"), WIDE("http://4/"), WIDE("http://5/"), WIDE("http://6/"), WIDE("http://7/"), WIDE("http://1/")}},
         {"addresses that differ in case are different",
-         {u"http://example.com/a", u"http://example.com/A"},
-         {u"http://example.com/A", u"http://example.com/a"},
-         {u"http://example.com/a", u"http://example.com/A"}},
-        {"empty text does nothing", {u""}, {}, {}},
-        {"empty text after an address", {u"http://a/", u""}, {u"http://a/"}, {u"http://a/"}},
+         {WIDE("http://example.com/a"), WIDE("http://example.com/A")},
+         {WIDE("http://example.com/A"), WIDE("http://example.com/a")},
+         {WIDE("http://example.com/a"), WIDE("http://example.com/A")}},
+        {"empty text does nothing", {WIDE("")}, {}, {}},
+        {"empty text after an address", {WIDE("http://a/"), WIDE("")}, {WIDE("http://a/")}, {WIDE("http://a/")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,7 +78,7 @@ TEST(AddressBoxTest, EnterInTheAddressBoxIsNotPassedOn) {
     bool taken = false;
     harness.Then([&] {
         harness.SetFocusToEdit();
-        harness.desktop.Type(harness.Edit(), u"http://typed/");
+        harness.desktop.Type(harness.Edit(), WIDE("http://typed/"));
         taken = harness.desktop.PressKey(VK_RETURN);
     });
     harness.Run();
@@ -89,24 +89,24 @@ TEST(AddressBoxTest, EnterInTheAddressBoxIsNotPassedOn) {
 TEST(AddressBoxTest, TheBoxShowsTheTopLevelAddressAfterEveryNavigation) {
     MainWindowHarness harness;
     sim::Page withFrame;
-    withFrame.title = u"Frames";
-    withFrame.frames = {u"https://frames.example/inner.html"};
-    harness.desktop.AddPage(u"https://frames.example/", withFrame);
-    std::u16string atStart, afterLink, afterFrames;
+    withFrame.title = WIDE("Frames");
+    withFrame.frames = {WIDE("https://frames.example/inner.html")};
+    harness.desktop.AddPage(WIDE("https://frames.example/"), withFrame);
+    WString atStart, afterLink, afterFrames;
     harness.Then([&] {
         atStart = harness.EditText();
-        harness.desktop.Type(harness.Edit(), u"half typed");  // overwritten by the next navigation
-        harness.Engine().ClickLink(u"https://link.example/next");
+        harness.desktop.Type(harness.Edit(), WIDE("half typed"));  // overwritten by the next navigation
+        harness.Engine().ClickLink(WIDE("https://link.example/next"));
     });
     harness.Then([&] {
         afterLink = harness.EditText();
-        harness.Engine().ClickLink(u"https://frames.example/");
+        harness.Engine().ClickLink(WIDE("https://frames.example/"));
     });
     harness.Then([&] { afterFrames = harness.EditText(); });
     harness.Run();
     EXPECT_EQ(atStart, kStartUrl);
-    EXPECT_EQ(afterLink, u"https://link.example/next");
-    EXPECT_EQ(afterFrames, u"https://frames.example/") << "a frame's navigation shows the top-level address";
+    EXPECT_EQ(afterLink, WIDE("https://link.example/next"));
+    EXPECT_EQ(afterFrames, WIDE("https://frames.example/")) << "a frame's navigation shows the top-level address";
 }
 
 }  // namespace

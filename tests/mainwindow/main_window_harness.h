@@ -22,7 +22,7 @@
 
 namespace mainwindow_test {
 
-inline constexpr char16_t kStartUrl[] = u"https://start.example/";
+inline constexpr WCHAR kStartUrl[] = WIDE("https://start.example/");
 
 // The main window, remembering the control site its own factory made (valid while the
 // browser control lives, that is while the window is open).
@@ -58,7 +58,7 @@ using testing_support::Describe;
 // application it first finds and keeps it for the process's life, as the program has a
 // single global application: every run shares this one.
 inline CWinApp& SharedApplication() {
-    static CWinApp application{u"Pelmarin"};
+    static CWinApp application{WIDE("Pelmarin")};
     return application;
 }
 
@@ -68,7 +68,7 @@ public:
         app.m_pMainWnd = &window;
         window.startUrl = kStartUrl;
         sim::Page start;
-        start.title = u"Start";
+        start.title = WIDE("Start");
         desktop.AddPage(kStartUrl, start);
     }
     ~MainWindowHarness() {
@@ -96,16 +96,16 @@ public:
         return *engine;
     }
     HWND Edit() const { return window.addressBox.GetEditCtrlHandle(); }
-    std::u16string EditText() const {
-        char16_t text[2048] = {};
+    WString EditText() const {
+        WCHAR text[2048] = {};
         GetWindowTextW(Edit(), text, 2048);
         return text;
     }
-    std::vector<std::u16string> TypedAddresses() const {
-        std::vector<std::u16string> items;
+    std::vector<WString> TypedAddresses() const {
+        std::vector<WString> items;
         const int count = static_cast<int>(SendMessageW(window.addressBox.m_hWnd, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            char16_t text[2048] = {};
+            WCHAR text[2048] = {};
             COMBOBOXEXITEMW item;
             item.mask = CBEIF_TEXT;
             item.iItem = i;
@@ -118,7 +118,7 @@ public:
     }
     void SetFocusToEdit() const { SetFocus(Edit()); }
     // Types into the address box and presses Enter there, as the user does.
-    void EnterAddress(const std::u16string& text) {
+    void EnterAddress(const WString& text) {
         SetFocusToEdit();
         desktop.Type(Edit(), text);
         desktop.PressKey(VK_RETURN);

@@ -13,69 +13,69 @@ namespace {
 using mainwindow_test::kStartUrl;
 using mainwindow_test::MainWindowHarness;
 
-constexpr char16_t kQuestion[] = u"Do you want to allow this website to open an application on your computer?";
+constexpr WCHAR kQuestion[] = WIDE("Do you want to allow this website to open an application on your computer?");
 
 TEST(NavigationPolicyTest, IsExternalProtocolKnowsTheInternalSchemesExactly) {
     struct Case {
-        std::u16string url;
+        WString url;
         bool external;
     };
     const Case cases[] = {
-        {u"javascript:void(0)", false},
-        {u"about:blank", false},
-        {u"res://Pelmarin.exe/142", false},
-        {u"file:///C:/page.html", false},
-        {u"ftp://files.example/", false},
-        {u"http://example.com/", false},
-        {u"https://example.com/", false},
-        {u"C:\\pages\\x.html", false},  // a drive letter, whatever follows
-        {u"z:rest", false},
-        {u"mailto:someone@example.com", true},
-        {u"ms-settings:display", true},
-        {u"HTTPS://example.com/", true},  // compared exactly: capitals are not internal
-        {u"Http://example.com/", true},
-        {u"http", true},  // no colon: the scheme is empty
-        {u"www.example.com", true},
-        {u"://no-scheme", true},
-        {u"x", true},
-        {u"", true},
+        {WIDE("javascript:void(0)"), false},
+        {WIDE("about:blank"), false},
+        {WIDE("res://Pelmarin.exe/142"), false},
+        {WIDE("file:///C:/page.html"), false},
+        {WIDE("ftp://files.example/"), false},
+        {WIDE("http://example.com/"), false},
+        {WIDE("https://example.com/"), false},
+        {WIDE("C:\\pages\\x.html"), false},  // a drive letter, whatever follows
+        {WIDE("z:rest"), false},
+        {WIDE("mailto:someone@example.com"), true},
+        {WIDE("ms-settings:display"), true},
+        {WIDE("HTTPS://example.com/"), true},  // compared exactly: capitals are not internal
+        {WIDE("Http://example.com/"), true},
+        {WIDE("http"), true},  // no colon: the scheme is empty
+        {WIDE("www.example.com"), true},
+        {WIDE("://no-scheme"), true},
+        {WIDE("x"), true},
+        {WIDE(""), true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsExternalProtocol(c.url), c.external) << text::ToUtf8(c.url);
 }
 
 TEST(NavigationPolicyTest, OnlyForeignSchemesAskBeforeLeaving) {
     struct Case {
-        std::u16string url;
+        WString url;
         bool asks;
     };
     const Case cases[] = {
-        {u"https://other.example/", false}, {u"http://other.example/", false}, {u"res://Pelmarin.exe/142", false},
-        {u"about:blank", false},           {u"mailto:someone@example.com", true}, {u"ms-settings:display", true},
-        {u"HTTPS://other.example/", true},
+        {WIDE("https://other.example/"), false}, {WIDE("http://other.example/"), false}, {WIDE("res://Pelmarin.exe/142"), false},
+        {WIDE("about:blank"), false},           {WIDE("mailto:someone@example.com"), true}, {WIDE("ms-settings:display"), true},
+        {WIDE("HTTPS://other.example/"), true},
         // What the engine makes itself never reaches the policy.
-        {u"data:text/html,<p>inline</p>", false}, {u"blob:https://other.example/6c1d", false},
+        {WIDE("data:text/html,<p>inline</p>"), false}, {WIDE("blob:https://other.example/6c1d"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(text::ToUtf8(c.url));
         MainWindowHarness harness;
         harness.desktop.AnswerMessageBox(IDCANCEL);
-        std::u16string loaded;
+        WString loaded;
         harness.Then([&] { harness.Engine().ClickLink(c.url); });
         harness.Then([&] { loaded = harness.Engine().Url(); });
         harness.Run();
         EXPECT_EQ(harness.desktop.messageBoxes.size(), c.asks ? 1u : 0u);
-        EXPECT_EQ(loaded, c.asks ? std::u16string(kStartUrl) : c.url);
+        EXPECT_EQ(loaded, c.asks ? WString(kStartUrl) : c.url);
         EXPECT_TRUE(harness.desktop.opened.empty());
     }
 }
 
 TEST(NavigationPolicyTest, TheQuestionDecidesWhetherTheDesktopOpensTheAddress) {
-    const std::u16string mail = u"mailto:someone@example.com";
+    const WString mail = WIDE("mailto:someone@example.com");
     for (int answer : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
         MainWindowHarness harness;
         harness.desktop.AnswerMessageBox(answer);
-        std::u16string loaded, shown;
+        WString loaded, shown;
         harness.Then([&] { harness.Engine().ClickLink(mail); });
         harness.Then([&] {
             loaded = harness.Engine().Url();
@@ -85,45 +85,45 @@ TEST(NavigationPolicyTest, TheQuestionDecidesWhetherTheDesktopOpensTheAddress) {
         ASSERT_EQ(harness.desktop.messageBoxes.size(), 1u);
         const sim::MessageBoxShown& box = harness.desktop.messageBoxes[0];
         EXPECT_EQ(box.text, kQuestion);
-        EXPECT_EQ(box.caption, u"Message");
+        EXPECT_EQ(box.caption, WIDE("Message"));
         EXPECT_EQ(box.type, MB_OKCANCEL | MB_ICONQUESTION);
         EXPECT_EQ(box.owner, nullptr);
-        EXPECT_EQ(harness.desktop.opened, answer == IDOK ? std::vector<std::u16string>{mail} : std::vector<std::u16string>{});
+        EXPECT_EQ(harness.desktop.opened, answer == IDOK ? std::vector<WString>{mail} : std::vector<WString>{});
         EXPECT_EQ(loaded, kStartUrl) << "the browser stays on its page either way";
         EXPECT_EQ(shown, kStartUrl);
     }
 }
 
 TEST(NavigationPolicyTest, FramesObeyTheRuleToo) {
-    const std::u16string frame = u"ms-settings:privacy";
+    const WString frame = WIDE("ms-settings:privacy");
     for (int answer : {IDCANCEL, IDOK}) {
         SCOPED_TRACE(answer == IDOK ? "OK" : "Cancel");
         MainWindowHarness harness;
         sim::Page page;
-        page.title = u"With a frame";
+        page.title = WIDE("With a frame");
         page.frames = {frame};
-        harness.desktop.AddPage(u"https://frames.example/", page);
+        harness.desktop.AddPage(WIDE("https://frames.example/"), page);
         harness.desktop.AnswerMessageBox(answer);
-        std::u16string loaded;
-        harness.Then([&] { harness.Engine().ClickLink(u"https://frames.example/"); });
+        WString loaded;
+        harness.Then([&] { harness.Engine().ClickLink(WIDE("https://frames.example/")); });
         harness.Then([&] { loaded = harness.Engine().Url(); });
         harness.Run();
         ASSERT_EQ(harness.desktop.messageBoxes.size(), 1u);
         EXPECT_EQ(harness.desktop.messageBoxes[0].text, kQuestion);
-        EXPECT_EQ(harness.desktop.opened, answer == IDOK ? std::vector<std::u16string>{frame} : std::vector<std::u16string>{});
-        EXPECT_EQ(loaded, u"https://frames.example/") << "the page itself loads";
+        EXPECT_EQ(harness.desktop.opened, answer == IDOK ? std::vector<WString>{frame} : std::vector<WString>{});
+        EXPECT_EQ(loaded, WIDE("https://frames.example/")) << "the page itself loads";
     }
 }
 
 TEST(NavigationPolicyTest, FramesOfTheEnginesOwnContentLoadWithoutAQuestion) {
     MainWindowHarness harness;
     sim::Page page;
-    page.title = u"Inline frames";
-    page.frames = {u"data:text/html,<p>inline</p>", u"blob:https://frames.example/6c1d", u"about:srcdoc",
-                   u"about:blank", u"mailto:someone@example.com"};
-    harness.desktop.AddPage(u"https://frames.example/", page);
+    page.title = WIDE("Inline frames");
+    page.frames = {WIDE("data:text/html,<p>inline</p>"), WIDE("blob:https://frames.example/6c1d"), WIDE("about:srcdoc"),
+                   WIDE("about:blank"), WIDE("mailto:someone@example.com")};
+    harness.desktop.AddPage(WIDE("https://frames.example/"), page);
     harness.desktop.AnswerMessageBox(IDCANCEL);
-    harness.Then([&] { harness.Engine().ClickLink(u"https://frames.example/"); });
+    harness.Then([&] { harness.Engine().ClickLink(WIDE("https://frames.example/")); });
     harness.Run();
     ASSERT_EQ(harness.desktop.messageBoxes.size(), 1u) << "only the mailto: frame asks";
     EXPECT_TRUE(harness.desktop.opened.empty());
@@ -159,7 +159,7 @@ TEST(NavigationPolicyTest, AScriptsNewWindowIsAPopupOwnedByTheMainWindow) {
         platform::WindowFeatures features;
         features.width = 400;
         features.height = 300;
-        opened = harness.Engine().OpenWindow(u"https://popup.example/", features) != nullptr;
+        opened = harness.Engine().OpenWindow(WIDE("https://popup.example/"), features) != nullptr;
     });
     harness.Then([&] {
         after = harness.desktop.TopLevelWindows();

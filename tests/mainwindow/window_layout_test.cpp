@@ -18,8 +18,8 @@ constexpr LONG kClientWidth = 1260, kClientHeight = 780;
 constexpr LONG kWindowWidth = kClientWidth + 2 * sim::kThickFrame;
 constexpr LONG kWindowHeight = kClientHeight + 2 * sim::kThickFrame + sim::kCaptionHeight + sim::kMenuHeight;
 
-std::u16string MenuText(HMENU menu, int position) {
-    char16_t text[128] = {};
+WString MenuText(HMENU menu, int position) {
+    WCHAR text[128] = {};
     GetMenuStringW(menu, static_cast<UINT>(position), text, 128, MF_BYPOSITION);
     return text;
 }
@@ -27,7 +27,7 @@ std::u16string MenuText(HMENU menu, int position) {
 TEST(MainWindowLayoutTest, TheTemplateGivesCaptionSizeAndACentredPlace) {
     MainWindowHarness harness;
     RECT window{}, client{};
-    std::u16string caption;
+    WString caption;
     DWORD style = 0;
     harness.Then([&] {
         GetWindowRect(harness.window.m_hWnd, &window);
@@ -36,7 +36,7 @@ TEST(MainWindowLayoutTest, TheTemplateGivesCaptionSizeAndACentredPlace) {
         style = static_cast<DWORD>(GetWindowLongW(harness.window.m_hWnd, GWL_STYLE));
     });
     harness.Run();
-    EXPECT_EQ(caption, u"Pelmarin");
+    EXPECT_EQ(caption, WIDE("Pelmarin"));
     EXPECT_EQ(client, (RECT{0, 0, kClientWidth, kClientHeight})) << Describe(client);
     const LONG left = (1280 - kWindowWidth) / 2, top = (1024 - kWindowHeight) / 2;
     EXPECT_EQ(window, (RECT{left, top, left + kWindowWidth, top + kWindowHeight})) << Describe(window);
@@ -46,22 +46,22 @@ TEST(MainWindowLayoutTest, TheTemplateGivesCaptionSizeAndACentredPlace) {
 
 TEST(MainWindowLayoutTest, Menu140IsAttachedWithRefreshOnTheBar) {
     struct Item {
-        std::u16string text;
+        WString text;
         UINT id;  // 0: a separator; (UINT)-1: a submenu
     };
     const UINT popup = static_cast<UINT>(-1);
-    const std::vector<Item> bar{{u"File", popup}, {u"View", popup}, {u"Refresh", 32778}, {u"Compatibility", popup},
-                                {u"Help", popup}};
+    const std::vector<Item> bar{{WIDE("File"), popup}, {WIDE("View"), popup}, {WIDE("Refresh"), 32778}, {WIDE("Compatibility"), popup},
+                                {WIDE("Help"), popup}};
     const std::vector<std::vector<Item>> menus{
-        {{u"Internet options", 32774}, {u"Add to bookmarks", 32771}, {u"Bookmarks...", 32772},
-         {u"Proxy settings...", 32775}, {u"Clear cache", 32792}, {u"", 0}, {u"Logging", 32776},
-         {u"Open logs folder", 32777}, {u"", 0}, {u"Exit", 32773}},
-        {{u"Actual Size\tCtrl+0", 32791}, {u"Zoom In\tCtrl+=", 32789}, {u"Zoom Out\tCtrl+-", 32790}},
+        {{WIDE("Internet options"), 32774}, {WIDE("Add to bookmarks"), 32771}, {WIDE("Bookmarks..."), 32772},
+         {WIDE("Proxy settings..."), 32775}, {WIDE("Clear cache"), 32792}, {WIDE(""), 0}, {WIDE("Logging"), 32776},
+         {WIDE("Open logs folder"), 32777}, {WIDE(""), 0}, {WIDE("Exit"), 32773}},
+        {{WIDE("Actual Size\tCtrl+0"), 32791}, {WIDE("Zoom In\tCtrl+="), 32789}, {WIDE("Zoom Out\tCtrl+-"), 32790}},
         {},
-        {{u"IE11 (11001)", 32779}, {u"IE11 (11000)", 32780}, {u"IE10 (10001)", 32781}, {u"IE10 (10000)", 32782},
-         {u"IE9   (9999)", 32783}, {u"IE9   (9000)", 32784}, {u"IE8   (8888)", 32785}, {u"IE8   (8000)", 32786},
-         {u"IE7   (7777)", 32787}, {u"IE7   (7000)", 32788}},
-        {{u"About", 32793}},
+        {{WIDE("IE11 (11001)"), 32779}, {WIDE("IE11 (11000)"), 32780}, {WIDE("IE10 (10001)"), 32781}, {WIDE("IE10 (10000)"), 32782},
+         {WIDE("IE9   (9999)"), 32783}, {WIDE("IE9   (9000)"), 32784}, {WIDE("IE8   (8888)"), 32785}, {WIDE("IE8   (8000)"), 32786},
+         {WIDE("IE7   (7777)"), 32787}, {WIDE("IE7   (7000)"), 32788}},
+        {{WIDE("About"), 32793}},
     };
     MainWindowHarness harness;
     harness.Then([&] {
@@ -124,7 +124,7 @@ TEST(MainWindowLayoutTest, TheAddressBarLiesOnTopAndTheBrowserBelowIt) {
         EXPECT_TRUE(GetWindowLongW(harness.Edit(), GWL_STYLE) & WS_TABSTOP);
         EXPECT_TRUE(GetWindowLongW(browser, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
         ASSERT_EQ(bar->bands.size(), 1u);
-        EXPECT_EQ(bar->bands[0].text, u"Address:");
+        EXPECT_EQ(bar->bands[0].text, WIDE("Address:"));
         EXPECT_EQ(bar->bands[0].child, box);
         EXPECT_EQ(bar->bands[0].style, RBBS_NOGRIPPER);
     });
@@ -177,7 +177,7 @@ TEST(MainWindowLayoutTest, CloseEndsTheWindowButTheOkAndCancelCommandsDoNot) {
 
 TEST(MainWindowLayoutTest, TheWaitCursorEndsAtTheFirstCompletedDocument) {
     MainWindowHarness harness;
-    harness.window.startUrl = u"mailto:nobody@example.com";  // refused: no document completes
+    harness.window.startUrl = WIDE("mailto:nobody@example.com");  // refused: no document completes
     harness.desktop.AnswerMessageBox(IDCANCEL);
     bool waitingBefore = false, waitingAfter = true;
     harness.Then([&] {

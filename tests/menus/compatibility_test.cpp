@@ -12,15 +12,15 @@ namespace {
 using namespace mainwindow;
 using testing_support::MainWindowTest;
 
-constexpr const char16_t* kFeatureKey =
-    u"SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
-constexpr const char16_t* kRestartNotice = u"New setting will take affect after restarting the application";
+constexpr const WCHAR* kFeatureKey =
+    WIDE("SOFTWARE\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION");
+constexpr const WCHAR* kRestartNotice = WIDE("New setting will take affect after restarting the application");
 
-std::u16string ValueName() {
-    char16_t path[MAX_PATH] = {};
+WString ValueName() {
+    WCHAR path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::u16string full(path);
-    return full.substr(full.find_last_of(u'\\') + 1);
+    WString full(path);
+    return full.substr(full.find_last_of(WIDE('\\')) + 1);
 }
 
 void CreateFeatureKey(HKEY root) {
@@ -59,7 +59,7 @@ protected:
             }
         return found;
     }
-    std::u16string AppName() const { return app.m_pszAppName; }
+    WString AppName() const { return app.m_pszAppName; }
 };
 
 TEST_F(CompatibilityTest, EveryCommandWritesItsValueChecksItAloneAndTellsOfTheRestart) {

@@ -22,33 +22,33 @@ using testing_support::MainWindowTest;
 
 struct Item {
     UINT id;  // 0 for a separator or a submenu
-    const char16_t* text;
+    const WCHAR* text;
 };
 struct BarEntry {
-    const char16_t* text;
+    const WCHAR* text;
     UINT id;                  // a command on the bar itself
     std::vector<Item> items;  // a submenu's items
 };
 
-std::u16string ItemText(HMENU menu, UINT position) {
-    char16_t text[256] = {};
+WString ItemText(HMENU menu, UINT position) {
+    WCHAR text[256] = {};
     ::GetMenuStringW(menu, position, text, static_cast<int>(std::size(text)), MF_BYPOSITION);
     return text;
 }
 
 TEST_F(MainWindowTest, MenuBarHoldsEveryCommandInOrderWithRefreshOnTheBar) {
     const std::vector<BarEntry> expected{
-        {u"File", 0,
-         {{32774, u"Internet options"}, {32771, u"Add to bookmarks"}, {32772, u"Bookmarks..."},
-          {32775, u"Proxy settings..."}, {32792, u"Clear cache"}, {0, u""}, {32776, u"Logging"},
-          {32777, u"Open logs folder"}, {0, u""}, {32773, u"Exit"}}},
-        {u"View", 0, {{32791, u"Actual Size\tCtrl+0"}, {32789, u"Zoom In\tCtrl+="}, {32790, u"Zoom Out\tCtrl+-"}}},
-        {u"Refresh", 32778, {}},
-        {u"Compatibility", 0,
-         {{32779, u"IE11 (11001)"}, {32780, u"IE11 (11000)"}, {32781, u"IE10 (10001)"}, {32782, u"IE10 (10000)"},
-          {32783, u"IE9   (9999)"}, {32784, u"IE9   (9000)"}, {32785, u"IE8   (8888)"}, {32786, u"IE8   (8000)"},
-          {32787, u"IE7   (7777)"}, {32788, u"IE7   (7000)"}}},
-        {u"Help", 0, {{32793, u"About"}}},
+        {WIDE("File"), 0,
+         {{32774, WIDE("Internet options")}, {32771, WIDE("Add to bookmarks")}, {32772, WIDE("Bookmarks...")},
+          {32775, WIDE("Proxy settings...")}, {32792, WIDE("Clear cache")}, {0, WIDE("")}, {32776, WIDE("Logging")},
+          {32777, WIDE("Open logs folder")}, {0, WIDE("")}, {32773, WIDE("Exit")}}},
+        {WIDE("View"), 0, {{32791, WIDE("Actual Size\tCtrl+0")}, {32789, WIDE("Zoom In\tCtrl+=")}, {32790, WIDE("Zoom Out\tCtrl+-")}}},
+        {WIDE("Refresh"), 32778, {}},
+        {WIDE("Compatibility"), 0,
+         {{32779, WIDE("IE11 (11001)")}, {32780, WIDE("IE11 (11000)")}, {32781, WIDE("IE10 (10001)")}, {32782, WIDE("IE10 (10000)")},
+          {32783, WIDE("IE9   (9999)")}, {32784, WIDE("IE9   (9000)")}, {32785, WIDE("IE8   (8888)")}, {32786, WIDE("IE8   (8000)")},
+          {32787, WIDE("IE7   (7777)")}, {32788, WIDE("IE7   (7000)")}}},
+        {WIDE("Help"), 0, {{32793, WIDE("About")}}},
     };
     OpenMainWindow();
     HMENU bar = Menu();
@@ -80,12 +80,12 @@ TEST_F(MainWindowTest, MenuBarHoldsEveryCommandInOrderWithRefreshOnTheBar) {
 
 // ---- About --------------------------------------------------------------------------------
 
-VersionInfoContent VersionWith(std::optional<std::u16string> productVersion) {
+VersionInfoContent VersionWith(std::optional<WString> productVersion) {
     VersionInfoContent content;
-    std::vector<VersionString> strings{{u"CompanyName", u"Quendris"}, {u"InternalName", u"Pelmarin.exe"},
-                                       {u"ProductName", u"Pelmarin"}};
-    if (productVersion) strings.push_back({u"ProductVersion", *productVersion});
-    content.stringTables = {VersionStringTable{u"040904B0", strings}};
+    std::vector<VersionString> strings{{WIDE("CompanyName"), WIDE("Quendris")}, {WIDE("InternalName"), WIDE("Pelmarin.exe")},
+                                       {WIDE("ProductName"), WIDE("Pelmarin")}};
+    if (productVersion) strings.push_back({WIDE("ProductVersion"), *productVersion});
+    content.stringTables = {VersionStringTable{WIDE("040904B0"), strings}};
     content.translations = std::vector<VersionTranslation>{{0x0409, 0x04B0}};
     return content;
 }
@@ -93,13 +93,13 @@ VersionInfoContent VersionWith(std::optional<std::u16string> productVersion) {
 TEST_F(MainWindowTest, AboutShowsProductNameAndVersionOnTwoLines) {
     struct Case {
         const char* name;
-        std::optional<std::optional<std::u16string>> productVersion;  // outer nullopt: the program's own resource
-        std::u16string text;
+        std::optional<std::optional<WString>> productVersion;  // outer nullopt: the program's own resource
+        WString text;
     };
     const Case cases[] = {
-        {"the program's resource", std::nullopt, u"Pelmarin\r\nVersion: 1.1.1"},
-        {"an empty product version", std::optional<std::u16string>(u""), u"Pelmarin\r\nVersion: "},
-        {"no product version", std::optional<std::u16string>(std::nullopt), u"Pelmarin\r\nVersion: "},
+        {"the program's resource", std::nullopt, WIDE("Pelmarin\r\nVersion: 1.1.1")},
+        {"an empty product version", std::optional<WString>(WIDE("")), WIDE("Pelmarin\r\nVersion: ")},
+        {"no product version", std::optional<WString>(std::nullopt), WIDE("Pelmarin\r\nVersion: ")},
     };
     OpenMainWindow();
     for (const Case& c : cases) {
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, AboutShowsProductNameAndVersionOnTwoLines) {
         ASSERT_EQ(desktop.messageBoxes.size(), 1u) << c.name;
         const sim::MessageBoxShown& box = desktop.messageBoxes[0];
         EXPECT_EQ(box.text, c.text) << c.name;
-        EXPECT_EQ(box.caption, u"Application Info");
+        EXPECT_EQ(box.caption, WIDE("Application Info"));
         EXPECT_EQ(box.owner, Main());
         EXPECT_EQ(box.type, MB_ICONINFORMATION | MB_OK);
     }
@@ -155,15 +155,15 @@ TEST_F(MainWindowTest, RefreshReloadsThroughTheBrowserAndNothingElse) {
     auto navigations = engine->navigations;
     UINT marker = window->m_nHtmlResID;
     HWND edit = window->addressBox.GetEditCtrlHandle();
-    char16_t before[256] = {};
+    WCHAR before[256] = {};
     ::GetWindowTextW(edit, before, 256);
     Choose(ID_REFRESH);
     desktop.RunPending();
     EXPECT_EQ(engine->refreshes, 1);
     EXPECT_EQ(engine->navigations, navigations);
-    char16_t after[256] = {};
+    WCHAR after[256] = {};
     ::GetWindowTextW(edit, after, 256);
-    EXPECT_EQ(std::u16string(after), std::u16string(before));
+    EXPECT_EQ(WString(after), WString(before));
     EXPECT_EQ(window->m_nHtmlResID, marker);
 }
 
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, OpenLogsFolderCreatesTheChainWithLoggingOffAndOpensIt) {
     Choose(ID_OPEN_LOGS_FOLDER);
     EXPECT_TRUE(std::filesystem::is_directory(logs()));
     EXPECT_FALSE(IsLoggingEnabled());
-    EXPECT_EQ(desktop.opened, (std::vector<std::u16string>{FromHostPath(logs().string())}));
+    EXPECT_EQ(desktop.opened, (std::vector<WString>{FromHostPath(logs().string())}));
     EXPECT_TRUE(LogFiles().empty());
 }
 

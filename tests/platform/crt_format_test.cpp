@@ -41,20 +41,20 @@ TEST(CrtFormat, NarrowConversions) {
         {"exponent", crt_format("%e %.1E", 12345.678, 0.00012), "1.234568e+04 1.2E-04"},
         {"general", crt_format("%g %g", 0.0001, 1e20), "0.0001 1e+20"},
         {"narrow string", crt_format("%s|%5s|%-5s|%.2s", "abc", "ab", "ab", "abcdef"), "abc|   ab|ab   |ab"},
-        {"wide string with %S", crt_format("%S", u"Wide"), "Wide"},
-        {"wide string narrowed", crt_format("%S", u"Gr\u00FC\u00DFe \u20AC"), "Gr\xFC\xDF" "e ?"},
-        {"wide string precision", crt_format("%.3S", u"abcdef"), "abc"},
-        {"explicit wide %ls", crt_format("%ls", u"x"), "x"},
+        {"wide string with %S", crt_format("%S", WIDE("Wide")), "Wide"},
+        {"wide string narrowed", crt_format("%S", WIDE("Gr\u00FC\u00DFe \u20AC")), "Gr\xFC\xDF" "e ?"},
+        {"wide string precision", crt_format("%.3S", WIDE("abcdef")), "abc"},
+        {"explicit wide %ls", crt_format("%ls", WIDE("x")), "x"},
         {"explicit narrow %hs", crt_format("%hs", "y"), "y"},
-        {"wide char %C", crt_format("%C", static_cast<int>(u'\u00E9')), "\xE9"},
+        {"wide char %C", crt_format("%C", static_cast<int>(WIDE('\u00E9'))), "\xE9"},
         {"null strings", crt_format("%s %S", static_cast<const char*>(nullptr),
-                                    static_cast<const char16_t*>(nullptr)),
+                                    static_cast<const WCHAR*>(nullptr)),
          "(null) (null)"},
         {"pointer", crt_format("%p", reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})), "0000000000ABCDEF"},
         {"null pointer", crt_format("%p", static_cast<void*>(nullptr)), "0000000000000000"},
         {"pointer with width", crt_format("[%18p]", reinterpret_cast<void*>(std::uintptr_t{1})),
          "[  0000000000000001]"},
-        {"log prefix", crt_format("Browser: %S: \t%s:\t%p\t", u"14:23:05", "Info", static_cast<void*>(nullptr)),
+        {"log prefix", crt_format("Browser: %S: \t%s:\t%p\t", WIDE("14:23:05"), "Info", static_cast<void*>(nullptr)),
          "Browser: 14:23:05: \tInfo:\t0000000000000000\t"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
@@ -75,44 +75,44 @@ TEST(CrtFormat, UnknownOrBrokenDirectivesAreCopiedLiterallyAndStopArgumentReadin
 
 struct WideCase {
     const char* what;
-    std::u16string actual;
-    std::u16string expected;
+    WString actual;
+    WString expected;
 };
 
 TEST(CrtFormat, WideConversions) {
     const std::vector<WideCase> cases = {
-        {"wide %s", crt_wformat(u"%s!", u"wide"), u"wide!"},
-        {"narrow %S", crt_wformat(u"%S!", "narrow"), u"narrow!"},
-        {"narrow bytes widen one to one", crt_wformat(u"%S", "\xE9"), u"\u00E9"},
-        {"wide text keeps any code unit", crt_wformat(u"%s", u"\u20AC\U0001F600"), u"\u20AC\U0001F600"},
-        {"numbers", crt_wformat(u"%d-%04X-%.1f", -3, 0xBEEFu, 2.25), u"-3-BEEF-2.2"},
-        {"query path", crt_wformat(u"\\StringFileInfo\\%02X%02X%02X%02X\\%s", 0x04, 0x09, 0x04, 0xB0, u"CompanyName"),
-         u"\\StringFileInfo\\040904B0\\CompanyName"},
-        {"language path", crt_wformat(u"\\StringFileInfo\\%04X04B0\\%s", 0x0407, u"X"), u"\\StringFileInfo\\040704B0\\X"},
-        {"entry text", crt_wformat(u" %s %s %s %s ", u"N", u"\\-\\", u"U", u"\\-\\"), u" N \\-\\ U \\-\\ "},
-        {"wide %c, narrow %C", crt_wformat(u"%c%C", static_cast<int>(u'\u0101'), 'b'), u"\u0101b"},
-        {"wide %p", crt_wformat(u"%p", reinterpret_cast<void*>(std::uintptr_t{0x1F})), u"000000000000001F"},
-        {"wide unknown conversion", crt_wformat(u"ok %k %s", u"never"), u"ok %k %s"},
+        {"wide %s", crt_wformat(WIDE("%s!"), WIDE("wide")), WIDE("wide!")},
+        {"narrow %S", crt_wformat(WIDE("%S!"), "narrow"), WIDE("narrow!")},
+        {"narrow bytes widen one to one", crt_wformat(WIDE("%S"), "\xE9"), WIDE("\u00E9")},
+        {"wide text keeps any code unit", crt_wformat(WIDE("%s"), WIDE("\u20AC\U0001F600")), WIDE("\u20AC\U0001F600")},
+        {"numbers", crt_wformat(WIDE("%d-%04X-%.1f"), -3, 0xBEEFu, 2.25), WIDE("-3-BEEF-2.2")},
+        {"query path", crt_wformat(WIDE("\\StringFileInfo\\%02X%02X%02X%02X\\%s"), 0x04, 0x09, 0x04, 0xB0, WIDE("CompanyName")),
+         WIDE("\\StringFileInfo\\040904B0\\CompanyName")},
+        {"language path", crt_wformat(WIDE("\\StringFileInfo\\%04X04B0\\%s"), 0x0407, WIDE("X")), WIDE("\\StringFileInfo\\040704B0\\X")},
+        {"entry text", crt_wformat(WIDE(" %s %s %s %s "), WIDE("N"), WIDE("\\-\\"), WIDE("U"), WIDE("\\-\\")), WIDE(" N \\-\\ U \\-\\ ")},
+        {"wide %c, narrow %C", crt_wformat(WIDE("%c%C"), static_cast<int>(WIDE('\u0101')), 'b'), WIDE("\u0101b")},
+        {"wide %p", crt_wformat(WIDE("%p"), reinterpret_cast<void*>(std::uintptr_t{0x1F})), WIDE("000000000000001F")},
+        {"wide unknown conversion", crt_wformat(WIDE("ok %k %s"), WIDE("never")), WIDE("ok %k %s")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
 TEST(CrtFormat, SwprintfNeverWritesPastTheBuffer) {
-    char16_t buffer[8];
-    for (auto& c : buffer) c = u'#';
+    WCHAR buffer[8];
+    for (auto& c : buffer) c = WIDE('#');
 
-    EXPECT_EQ(swprintf_s(buffer, 6, u"%s", u"abcde"), 5);
-    EXPECT_EQ(std::u16string(buffer), u"abcde");
+    EXPECT_EQ(swprintf_s(buffer, 6, WIDE("%s"), WIDE("abcde")), 5);
+    EXPECT_EQ(WString(buffer), WIDE("abcde"));
 
-    for (auto& c : buffer) c = u'#';
-    EXPECT_EQ(swprintf_s(buffer, 6, u"%s", u"abcdef"), -1);  // needs 7 with the terminator
-    EXPECT_EQ(buffer[0], u'\0');
-    EXPECT_EQ(buffer[6], u'#');
-    EXPECT_EQ(buffer[7], u'#');
+    for (auto& c : buffer) c = WIDE('#');
+    EXPECT_EQ(swprintf_s(buffer, 6, WIDE("%s"), WIDE("abcdef")), -1);  // needs 7 with the terminator
+    EXPECT_EQ(buffer[0], WIDE('\0'));
+    EXPECT_EQ(buffer[6], WIDE('#'));
+    EXPECT_EQ(buffer[7], WIDE('#'));
 
-    EXPECT_EQ(swprintf_s(buffer, 0, u"x"), -1);
-    EXPECT_EQ(buffer[6], u'#');
-    EXPECT_EQ(swprintf_s(nullptr, 8, u"x"), -1);
+    EXPECT_EQ(swprintf_s(buffer, 0, WIDE("x")), -1);
+    EXPECT_EQ(buffer[6], WIDE('#'));
+    EXPECT_EQ(swprintf_s(nullptr, 8, WIDE("x")), -1);
 }
 
 }  // namespace

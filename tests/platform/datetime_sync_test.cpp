@@ -16,37 +16,37 @@ constexpr SYSTEMTIME kAfternoon{2021, 6, 0, 30, 14, 23, 5, 250};
 // Saturday 1 January 2000, 00:07:09
 constexpr SYSTEMTIME kMidnight{2000, 1, 0, 1, 0, 7, 9, 0};
 
-std::u16string Date(const SYSTEMTIME& t, const char16_t* picture, DWORD flags = 0) {
+WString Date(const SYSTEMTIME& t, const WCHAR* picture, DWORD flags = 0) {
     WCHAR buffer[64];
     const int n = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, flags, &t, picture, buffer, 64, nullptr);
-    return n > 0 ? std::u16string(buffer) : u"<failed>";
+    return n > 0 ? WString(buffer) : WIDE("<failed>");
 }
 
-std::u16string Time(const SYSTEMTIME& t, const char16_t* picture, DWORD flags = 0) {
+WString Time(const SYSTEMTIME& t, const WCHAR* picture, DWORD flags = 0) {
     WCHAR buffer[64];
     const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, flags, &t, picture, buffer, 64);
-    return n > 0 ? std::u16string(buffer) : u"<failed>";
+    return n > 0 ? WString(buffer) : WIDE("<failed>");
 }
 
 TEST(DateFormat, Pictures) {
     struct Case {
         SYSTEMTIME time;
-        const char16_t* picture;
+        const WCHAR* picture;
         DWORD flags;
-        std::u16string expected;
+        WString expected;
     };
     const std::vector<Case> cases = {
-        {kAfternoon, u"yyyy-MM-dd", 0, u"2021-06-30"},
-        {kMidnight, u"yyyy-MM-dd", 0, u"2000-01-01"},
-        {kMidnight, u"d/M/yy", 0, u"1/1/00"},
-        {kAfternoon, u"ddd dddd MMM MMMM", 0, u"Wed Wednesday Jun June"},
-        {kMidnight, u"dddd", 0, u"Saturday"},  // computed from the date, not wDayOfWeek
-        {kAfternoon, u"'Day' dd 'of' MMMM", 0, u"Day 30 of June"},
-        {kAfternoon, u"'It''s' yyyy", 0, u"It's 2021"},
-        {kAfternoon, u"yyyy''MM", 0, u"2021'06"},
-        {kAfternoon, u"'unclosed", 0, u"unclosed"},
-        {kAfternoon, nullptr, 0, u"2021-06-30"},
-        {SYSTEMTIME{2024, 2, 0, 29, 0, 0, 0, 0}, u"yyyy-MM-dd", 0, u"2024-02-29"},
+        {kAfternoon, WIDE("yyyy-MM-dd"), 0, WIDE("2021-06-30")},
+        {kMidnight, WIDE("yyyy-MM-dd"), 0, WIDE("2000-01-01")},
+        {kMidnight, WIDE("d/M/yy"), 0, WIDE("1/1/00")},
+        {kAfternoon, WIDE("ddd dddd MMM MMMM"), 0, WIDE("Wed Wednesday Jun June")},
+        {kMidnight, WIDE("dddd"), 0, WIDE("Saturday")},  // computed from the date, not wDayOfWeek
+        {kAfternoon, WIDE("'Day' dd 'of' MMMM"), 0, WIDE("Day 30 of June")},
+        {kAfternoon, WIDE("'It''s' yyyy"), 0, WIDE("It's 2021")},
+        {kAfternoon, WIDE("yyyy''MM"), 0, WIDE("2021'06")},
+        {kAfternoon, WIDE("'unclosed"), 0, WIDE("unclosed")},
+        {kAfternoon, nullptr, 0, WIDE("2021-06-30")},
+        {SYSTEMTIME{2024, 2, 0, 29, 0, 0, 0, 0}, WIDE("yyyy-MM-dd"), 0, WIDE("2024-02-29")},
     };
     for (const auto& c : cases) EXPECT_EQ(Date(c.time, c.picture, c.flags), c.expected);
 }
@@ -54,23 +54,23 @@ TEST(DateFormat, Pictures) {
 TEST(TimeFormat, Pictures) {
     struct Case {
         SYSTEMTIME time;
-        const char16_t* picture;
+        const WCHAR* picture;
         DWORD flags;
-        std::u16string expected;
+        WString expected;
     };
     const std::vector<Case> cases = {
-        {kAfternoon, u"HHmmss", 0, u"142305"},
-        {kMidnight, u"HHmmss", 0, u"000709"},
-        {kAfternoon, u"HH:mm:ss", 0, u"14:23:05"},
-        {kAfternoon, u"h:mm:ss tt", 0, u"2:23:05 PM"},
-        {kMidnight, u"hh:mm t", 0, u"12:07 A"},
-        {kMidnight, u"H:m:s", 0, u"0:7:9"},
-        {kAfternoon, u"h:mm", TIME_FORCE24HOURFORMAT, u"14:23"},
-        {kAfternoon, u"HH:mm:ss", TIME_NOSECONDS, u"14:23"},
-        {kAfternoon, u"HH 'h' mm", 0, u"14 h 23"},
-        {kAfternoon, nullptr, TIME_FORCE24HOURFORMAT, u"14:23:05"},
-        {kMidnight, nullptr, TIME_FORCE24HOURFORMAT, u"00:07:09"},
-        {kAfternoon, nullptr, 0, u"14:23:05"},
+        {kAfternoon, WIDE("HHmmss"), 0, WIDE("142305")},
+        {kMidnight, WIDE("HHmmss"), 0, WIDE("000709")},
+        {kAfternoon, WIDE("HH:mm:ss"), 0, WIDE("14:23:05")},
+        {kAfternoon, WIDE("h:mm:ss tt"), 0, WIDE("2:23:05 PM")},
+        {kMidnight, WIDE("hh:mm t"), 0, WIDE("12:07 A")},
+        {kMidnight, WIDE("H:m:s"), 0, WIDE("0:7:9")},
+        {kAfternoon, WIDE("h:mm"), TIME_FORCE24HOURFORMAT, WIDE("14:23")},
+        {kAfternoon, WIDE("HH:mm:ss"), TIME_NOSECONDS, WIDE("14:23")},
+        {kAfternoon, WIDE("HH 'h' mm"), 0, WIDE("14 h 23")},
+        {kAfternoon, nullptr, TIME_FORCE24HOURFORMAT, WIDE("14:23:05")},
+        {kMidnight, nullptr, TIME_FORCE24HOURFORMAT, WIDE("00:07:09")},
+        {kAfternoon, nullptr, 0, WIDE("14:23:05")},
     };
     for (const auto& c : cases) EXPECT_EQ(Time(c.time, c.picture, c.flags), c.expected);
 }
@@ -78,20 +78,20 @@ TEST(TimeFormat, Pictures) {
 TEST(DateTimeFormat, OutputRulesCountTheTerminator) {
     WCHAR buffer[32];
     // Size 0 asks for the size.
-    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, u"yyyy-MM-dd", nullptr, 0, nullptr), 11);
-    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, u"HHmmss", nullptr, 0), 7);
+    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, WIDE("yyyy-MM-dd"), nullptr, 0, nullptr), 11);
+    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, WIDE("HHmmss"), nullptr, 0), 7);
     // Exactly enough, and one short.
-    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, u"yyyy-MM-dd", buffer, 11, nullptr), 11);
-    EXPECT_EQ(std::u16string(buffer), u"2021-06-30");
+    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, WIDE("yyyy-MM-dd"), buffer, 11, nullptr), 11);
+    EXPECT_EQ(WString(buffer), WIDE("2021-06-30"));
     SetLastError(0);
-    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, u"yyyy-MM-dd", buffer, 10, nullptr), 0);
+    EXPECT_EQ(GetDateFormatEx(nullptr, 0, &kAfternoon, WIDE("yyyy-MM-dd"), buffer, 10, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     SetLastError(0);
-    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, u"HHmmss", buffer, 6), 0);
+    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, WIDE("HHmmss"), buffer, 6), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     // Broken arguments.
     SetLastError(0);
-    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, u"HH", nullptr, 8), 0);
+    EXPECT_EQ(GetTimeFormatEx(nullptr, 0, &kAfternoon, WIDE("HH"), nullptr, 8), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
@@ -102,12 +102,12 @@ TEST(DateTimeFormat, InvalidTimesAreRefused) {
     };
     for (const auto& t : badDates) {
         SetLastError(0);
-        EXPECT_EQ(Date(t, u"yyyy"), u"<failed>") << t.wYear << "-" << t.wMonth << "-" << t.wDay;
+        EXPECT_EQ(Date(t, WIDE("yyyy")), WIDE("<failed>")) << t.wYear << "-" << t.wMonth << "-" << t.wDay;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     const std::vector<SYSTEMTIME> badTimes = {
         {2021, 6, 0, 30, 24, 0, 0, 0}, {2021, 6, 0, 30, 0, 60, 0, 0}, {2021, 6, 0, 30, 0, 0, 60, 0}};
-    for (const auto& t : badTimes) EXPECT_EQ(Time(t, u"HH"), u"<failed>") << t.wHour << ":" << t.wMinute;
+    for (const auto& t : badTimes) EXPECT_EQ(Time(t, WIDE("HH")), WIDE("<failed>")) << t.wHour << ":" << t.wMinute;
 }
 
 TEST(DateTimeFormat, NullTimeIsNow) {
@@ -116,11 +116,11 @@ TEST(DateTimeFormat, NullTimeIsNow) {
         SYSTEMTIME before;
         GetLocalTime(&before);
         WCHAR now[16];
-        ASSERT_EQ(GetDateFormatEx(nullptr, 0, nullptr, u"yyyy-MM-dd", now, 16, nullptr), 11);
+        ASSERT_EQ(GetDateFormatEx(nullptr, 0, nullptr, WIDE("yyyy-MM-dd"), now, 16, nullptr), 11);
         SYSTEMTIME after;
         GetLocalTime(&after);
         if (before.wDay != after.wDay) continue;
-        EXPECT_EQ(std::u16string(now), Date(after, u"yyyy-MM-dd"));
+        EXPECT_EQ(WString(now), Date(after, WIDE("yyyy-MM-dd")));
         EXPECT_GE(after.wYear, 2024);
         EXPECT_LT(after.wMilliseconds, 1000);
         return;

@@ -24,25 +24,25 @@ namespace {
 
 TEST(PathMapping, WindowsPathsToHostPaths) {
     struct Case {
-        std::u16string windows;
+        WString windows;
         std::optional<std::string> host;
     };
     const std::vector<Case> cases = {
-        {u"Z:\\home\\u\\.config", "/home/u/.config"},
-        {u"z:/home//u\\", "/home/u"},
-        {u"Z:\\", "/"},
-        {u"Z:", "."},
-        {u"\\var\\lib", "/var/lib"},
-        {u"rel\\sub/leaf", "rel/sub/leaf"},
-        {u"Z:rel", "rel"},
-        {u"\\\\?\\Z:\\long", "/long"},
-        {u"Z:\\caf\u00E9\\\U0001F600", "/caf\xC3\xA9/\xF0\x9F\x98\x80"},
-        {u"C:\\Windows", std::nullopt},
-        {u"c:relative", std::nullopt},
-        {u"\\\\server\\share", std::nullopt},
-        {u"//server/share", std::nullopt},
-        {u"", std::nullopt},
-        {std::u16string(u"Z:\\a\0b", 6), std::nullopt},
+        {WIDE("Z:\\home\\u\\.config"), "/home/u/.config"},
+        {WIDE("z:/home//u\\"), "/home/u"},
+        {WIDE("Z:\\"), "/"},
+        {WIDE("Z:"), "."},
+        {WIDE("\\var\\lib"), "/var/lib"},
+        {WIDE("rel\\sub/leaf"), "rel/sub/leaf"},
+        {WIDE("Z:rel"), "rel"},
+        {WIDE("\\\\?\\Z:\\long"), "/long"},
+        {WIDE("Z:\\caf\u00E9\\\U0001F600"), "/caf\xC3\xA9/\xF0\x9F\x98\x80"},
+        {WIDE("C:\\Windows"), std::nullopt},
+        {WIDE("c:relative"), std::nullopt},
+        {WIDE("\\\\server\\share"), std::nullopt},
+        {WIDE("//server/share"), std::nullopt},
+        {WIDE(""), std::nullopt},
+        {WString(WIDE("Z:\\a\0b"), 6), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ToHostPath(c.windows), c.host) << text::ToUtf8(c.windows);
 }
@@ -50,14 +50,14 @@ TEST(PathMapping, WindowsPathsToHostPaths) {
 TEST(PathMapping, HostPathsToWindowsPathsAndBack) {
     struct Case {
         std::string host;
-        std::u16string windows;
+        WString windows;
     };
     const std::vector<Case> cases = {
-        {"/home/u/.config", u"Z:\\home\\u\\.config"},
-        {"/", u"Z:\\"},
-        {"/a//b/", u"Z:\\a\\b"},
-        {"rel/x", u"rel\\x"},
-        {"/caf\xC3\xA9", u"Z:\\caf\u00E9"},
+        {"/home/u/.config", WIDE("Z:\\home\\u\\.config")},
+        {"/", WIDE("Z:\\")},
+        {"/a//b/", WIDE("Z:\\a\\b")},
+        {"rel/x", WIDE("rel\\x")},
+        {"/caf\xC3\xA9", WIDE("Z:\\caf\u00E9")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FromHostPath(c.host), c.windows) << c.host;
@@ -67,7 +67,7 @@ TEST(PathMapping, HostPathsToWindowsPathsAndBack) {
     }
 }
 
-std::u16string Windows(const std::string& hostPath) {
+WString Windows(const std::string& hostPath) {
     return FromHostPath(hostPath);
 }
 
@@ -77,20 +77,20 @@ TEST(CreateDirectory, ResultsAndErrorCodes) {
 
     struct Case {
         const char* what;
-        std::u16string path;
+        WString path;
         BOOL result;
         DWORD error;  // checked when the call fails
     };
     const std::vector<Case> cases = {
         {"new folder", Windows(folder / "made"), TRUE, 0},
-        {"forward slashes", Windows(folder / "made") + u"/inner", TRUE, 0},
+        {"forward slashes", Windows(folder / "made") + WIDE("/inner"), TRUE, 0},
         {"folder exists", Windows(folder / "made"), FALSE, ERROR_ALREADY_EXISTS},
         {"file of that name exists", Windows(folder / "file"), FALSE, ERROR_ALREADY_EXISTS},
-        {"parent missing", Windows(folder / "missing") + u"\\child", FALSE, ERROR_PATH_NOT_FOUND},
-        {"parent is a file", Windows(folder / "file") + u"\\child", FALSE, ERROR_PATH_NOT_FOUND},
-        {"other drive", u"C:\\Pelmarin", FALSE, ERROR_PATH_NOT_FOUND},
-        {"network share", u"\\\\host\\share\\x", FALSE, ERROR_PATH_NOT_FOUND},
-        {"MAX_PATH characters", u"Z:\\" + std::u16string(MAX_PATH - 3, u'a'), FALSE, ERROR_FILENAME_EXCED_RANGE},
+        {"parent missing", Windows(folder / "missing") + WIDE("\\child"), FALSE, ERROR_PATH_NOT_FOUND},
+        {"parent is a file", Windows(folder / "file") + WIDE("\\child"), FALSE, ERROR_PATH_NOT_FOUND},
+        {"other drive", WIDE("C:\\Pelmarin"), FALSE, ERROR_PATH_NOT_FOUND},
+        {"network share", WIDE("\\\\host\\share\\x"), FALSE, ERROR_PATH_NOT_FOUND},
+        {"MAX_PATH characters", WIDE("Z:\\") + WString(MAX_PATH - 3, WIDE('a')), FALSE, ERROR_FILENAME_EXCED_RANGE},
     };
     for (const auto& c : cases) {
         SetLastError(0xDEAD);
@@ -109,16 +109,16 @@ TEST(CreateDirectory, ResultsAndErrorCodes) {
 TEST(CreateDirectory, JustBelowMaxPathIsAccepted) {
     ScopedTestFolder folder;
     // Build a path of MAX_PATH - 1 characters from components the host accepts.
-    std::u16string path = Windows(folder.path().string());
+    WString path = Windows(folder.path().string());
     // Appended piece by piece: GCC 12 at -O3 misreads `u"\\" + temporary` as an overlapping
     // copy (-Wrestrict, GCC bug 105651).
     while (MAX_PATH - 1 - path.size() > 120) {
-        path += u'\\';
-        path.append(100, u'p');
+        path += WIDE('\\');
+        path.append(100, WIDE('p'));
         ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << GetLastError();
     }
-    path += u'\\';
-    path.append(MAX_PATH - 1 - path.size(), u'q');
+    path += WIDE('\\');
+    path.append(MAX_PATH - 1 - path.size(), WIDE('q'));
     ASSERT_EQ(path.size(), MAX_PATH - 1);
     EXPECT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << GetLastError();
 }
@@ -128,7 +128,7 @@ TEST(CreateDirectory, ReadOnlyParentIsAccessDenied) {
     ScopedTestFolder folder;
     fs::create_directory(folder.path() / "locked");
     fs::permissions(folder.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::u16string path = Windows(folder / "locked/child");
+    const WString path = Windows(folder / "locked/child");
     EXPECT_FALSE(CreateDirectoryW(path.c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     fs::permissions(folder.path() / "locked", fs::perms::owner_all);
@@ -173,14 +173,14 @@ TEST(ShellFolders, RoamingApplicationDataFollowsTheConfigurationFolder) {
         ScopedEnvironment home("HOME", inFolder(c.home));
 
         WCHAR path[MAX_PATH];
-        path[0] = u'#';
+        path[0] = WIDE('#');
         EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), c.result) << c.what;
         if (c.expected) {
             const std::string host = *inFolder(c.expected);
-            EXPECT_EQ(std::u16string(path), FromHostPath(host)) << c.what;
+            EXPECT_EQ(WString(path), FromHostPath(host)) << c.what;
             EXPECT_TRUE(fs::is_directory(host)) << c.what;
         } else {
-            EXPECT_EQ(path[0], u'\0') << c.what;
+            EXPECT_EQ(path[0], WIDE('\0')) << c.what;
         }
     }
 }
@@ -190,7 +190,7 @@ TEST(ShellFolders, TooLongPathsAndOtherFoldersFail) {
     ScopedEnvironment xdg("XDG_CONFIG_HOME", folder.path().string() + "/" + std::string(MAX_PATH, 'x'));
     WCHAR path[MAX_PATH];
     EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, path), E_FAIL);
-    EXPECT_EQ(path[0], u'\0');
+    EXPECT_EQ(path[0], WIDE('\0'));
 
     ScopedEnvironment shorter("XDG_CONFIG_HOME", folder.path().string());
     constexpr int kFlagCreate = 0x8000;
@@ -201,21 +201,21 @@ TEST(ShellFolders, TooLongPathsAndOtherFoldersFail) {
 }
 
 TEST(ModuleFileName, ExecutablePathAndTheDocumentedTruncation) {
-    const std::u16string expected = FromHostPath(fs::read_symlink("/proc/self/exe").string());
+    const WString expected = FromHostPath(fs::read_symlink("/proc/self/exe").string());
     ASSERT_GT(expected.size(), 3u);
     const DWORD length = static_cast<DWORD>(expected.size());
 
-    std::vector<WCHAR> buffer(expected.size() + 8, u'#');
+    std::vector<WCHAR> buffer(expected.size() + 8, WIDE('#'));
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())), length);
-    EXPECT_EQ(std::u16string(buffer.data()), expected);
+    EXPECT_EQ(WString(buffer.data()), expected);
     EXPECT_EQ(GetModuleFileNameW(GetModuleHandleW(nullptr), buffer.data(), length + 1), length);
 
-    std::fill(buffer.begin(), buffer.end(), u'#');
+    std::fill(buffer.begin(), buffer.end(), WIDE('#'));
     SetLastError(0);
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), length), length);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    EXPECT_EQ(std::u16string(buffer.data()), expected.substr(0, length - 1));
-    EXPECT_EQ(buffer[length], u'#');
+    EXPECT_EQ(WString(buffer.data()), expected.substr(0, length - 1));
+    EXPECT_EQ(buffer[length], WIDE('#'));
 
     EXPECT_EQ(GetModuleFileNameW(nullptr, buffer.data(), 0), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
@@ -234,9 +234,9 @@ TEST(ProcessArguments, AreUtf16AndOutliveALaterSet) {
     AfxSetArguments(4, first);
     ASSERT_EQ(AfxGetArgc(), 4);
     const WCHAR* const* argv = AfxGetArgv();
-    EXPECT_EQ(std::u16string(argv[1]), u"/URL");
-    EXPECT_EQ(std::u16string(argv[2]), u"caf\u00E9");
-    EXPECT_EQ(std::u16string(argv[3]), u"\uFFFD");
+    EXPECT_EQ(WString(argv[1]), WIDE("/URL"));
+    EXPECT_EQ(WString(argv[2]), WIDE("caf\u00E9"));
+    EXPECT_EQ(WString(argv[3]), WIDE("\uFFFD"));
     EXPECT_EQ(argv[4], nullptr);
     const WCHAR* keptByParser = argv[2];
 
@@ -244,7 +244,7 @@ TEST(ProcessArguments, AreUtf16AndOutliveALaterSet) {
     AfxSetArguments(1, second);
     EXPECT_EQ(AfxGetArgc(), 1);
     EXPECT_EQ(AfxGetArgv()[1], nullptr);
-    EXPECT_EQ(std::u16string(keptByParser), u"caf\u00E9");  // still readable
+    EXPECT_EQ(WString(keptByParser), WIDE("caf\u00E9"));  // still readable
 }
 
 }  // namespace

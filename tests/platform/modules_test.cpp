@@ -20,7 +20,7 @@ namespace {
 using LocalRegister = std::int32_t (*)(std::int32_t);
 using RegisterServer = std::int32_t (*)();
 
-std::u16string ModulePath(const char* folder) {
+WString ModulePath(const char* folder) {
     return FromHostPath(std::string(folder) + "/MOXVE32_24.ocx");
 }
 
@@ -64,12 +64,12 @@ TEST_F(Modules, MissingExportsAndModulesThatAreNotLibraries) {
 
     struct Case {
         const char* what;
-        std::u16string path;
+        WString path;
     };
     const Case failures[] = {
         {"a text file", ModulePath(PELMARIN_FLASH_FIXTURE_NOTALIBRARY_DIR)},
         {"no such file", ModulePath((folder.path() / "nowhere").c_str())},
-        {"another drive", u"C:\\Windows\\MOXVE32_24.ocx"},
+        {"another drive", WIDE("C:\\Windows\\MOXVE32_24.ocx")},
     };
     for (const auto& c : failures) {
         SetLastError(0);
@@ -81,7 +81,7 @@ TEST_F(Modules, MissingExportsAndModulesThatAreNotLibraries) {
 }
 
 TEST_F(Modules, LoadingTwiceGivesOneHandleThatNeedsTwoFrees) {
-    const std::u16string path = ModulePath(PELMARIN_FLASH_FIXTURE_SUCCESS_DIR);
+    const WString path = ModulePath(PELMARIN_FLASH_FIXTURE_SUCCESS_DIR);
     HMODULE first = LoadLibraryW(path.c_str());
     HMODULE second = LoadLibraryW(path.c_str());
     ASSERT_NE(first, nullptr);
@@ -92,7 +92,7 @@ TEST_F(Modules, LoadingTwiceGivesOneHandleThatNeedsTwoFrees) {
     const DWORD length = GetModuleFileNameW(first, name, MAX_PATH);
     ASSERT_GT(length, 0u);
     EXPECT_EQ(ToHostPath(name), fs::canonical(std::string(PELMARIN_FLASH_FIXTURE_SUCCESS_DIR) + "/MOXVE32_24.ocx").string());
-    EXPECT_EQ(GetModuleHandleW(u"moxve32_24.OCX"), first);
+    EXPECT_EQ(GetModuleHandleW(WIDE("moxve32_24.OCX")), first);
     EXPECT_EQ(GetModuleHandleW(name), first);
 
     EXPECT_TRUE(FreeLibrary(first));
@@ -100,7 +100,7 @@ TEST_F(Modules, LoadingTwiceGivesOneHandleThatNeedsTwoFrees) {
     EXPECT_TRUE(FreeLibrary(second));
 
     SetLastError(0);
-    EXPECT_EQ(GetModuleHandleW(u"MOXVE32_24.ocx"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(WIDE("MOXVE32_24.ocx")), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_FALSE(FreeLibrary(first));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
@@ -122,7 +122,7 @@ TEST_F(Modules, ABareNameIsFoundInTheWorkingFolder) {
     fs::copy_file(std::string(PELMARIN_FLASH_FIXTURE_FAILS_DIR) + "/MOXVE32_24.ocx", folder.path() / "bare-name.ocx");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
-    HMODULE module = LoadLibraryW(u"bare-name.ocx");
+    HMODULE module = LoadLibraryW(WIDE("bare-name.ocx"));
     fs::current_path(previous);
     ASSERT_NE(module, nullptr) << GetLastModuleLoadErrorText();
     auto local = reinterpret_cast<LocalRegister>(GetProcAddress(module, "DllLocalRegister"));

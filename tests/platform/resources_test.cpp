@@ -40,7 +40,7 @@ TEST(Resources, FindLoadLockAndSize) {
     EXPECT_EQ(SizeofResource(self, found), 22u);
 
     // Null stands for the executable, and "#n" names the number n.
-    HRSRC byNull = FindResourceW(nullptr, u"#30001", u"#23");
+    HRSRC byNull = FindResourceW(nullptr, WIDE("#30001"), WIDE("#23"));
     EXPECT_EQ(byNull, found);
     EXPECT_EQ(Loaded(nullptr, byNull), "<html>bookmarks</html>");
 }
@@ -56,8 +56,8 @@ TEST(Resources, MissingResourcesGiveTheDocumentedErrors) {
     };
     const std::vector<Case> cases = {
         {"unknown id", nullptr, MAKEINTRESOURCEW(kHtmlId + 100), RT_HTML, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"unknown type", nullptr, MAKEINTRESOURCEW(kHtmlId), u"NO_SUCH_TYPE", ERROR_RESOURCE_TYPE_NOT_FOUND},
-        {"named resource", nullptr, u"BOOKMARKS", RT_HTML, ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"unknown type", nullptr, MAKEINTRESOURCEW(kHtmlId), WIDE("NO_SUCH_TYPE"), ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"named resource", nullptr, WIDE("BOOKMARKS"), RT_HTML, ERROR_RESOURCE_NAME_NOT_FOUND},
         {"another module", reinterpret_cast<HMODULE>(&page), MAKEINTRESOURCEW(kHtmlId), RT_HTML,
          ERROR_RESOURCE_DATA_NOT_FOUND},
     };
@@ -74,20 +74,20 @@ TEST(Resources, MissingResourcesGiveTheDocumentedErrors) {
 TEST(Resources, NamedTypesIgnoreCaseAndReplacementRestores) {
     HRSRC found = nullptr;
     {
-        ScopedResource custom(u"Pelmarin_Data", kNamedTypeId, 0, Bytes("one"));
-        found = FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), u"PELMARIN_DATA");
+        ScopedResource custom(WIDE("Pelmarin_Data"), kNamedTypeId, 0, Bytes("one"));
+        found = FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), WIDE("PELMARIN_DATA"));
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(Loaded(nullptr, found), "one");
         {
-            ScopedResource replaced(u"pelmarin_data", kNamedTypeId, 0, Bytes("two"));
-            EXPECT_EQ(Loaded(nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), u"Pelmarin_Data")),
+            ScopedResource replaced(WIDE("pelmarin_data"), kNamedTypeId, 0, Bytes("two"));
+            EXPECT_EQ(Loaded(nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), WIDE("Pelmarin_Data"))),
                       "two");
             // The earlier handle still reads the data it was found with.
             EXPECT_EQ(Loaded(nullptr, found), "one");
         }
-        EXPECT_EQ(Loaded(nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), u"PELMARIN_DATA")), "one");
+        EXPECT_EQ(Loaded(nullptr, FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), WIDE("PELMARIN_DATA"))), "one");
     }
-    EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), u"PELMARIN_DATA"), nullptr);
+    EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(kNamedTypeId), WIDE("PELMARIN_DATA")), nullptr);
 }
 
 TEST(Resources, TheUserLanguageIsPreferred) {
@@ -117,31 +117,31 @@ TEST(Resources, EmptyResourceLocksToAValidAddress) {
 
 TEST(StringResources, LoadStringFromTheStringTableLayout) {
     // Strings 4000 and 4001 share the block 251; 4015 is its last entry.
-    RegisterStringResource(4000, u"Address:", 0x0409);
-    RegisterStringResource(4001, u"Second", 0x0409);
-    RegisterStringResource(4015, u"Last of the block", 0x0409);
+    RegisterStringResource(4000, WIDE("Address:"), 0x0409);
+    RegisterStringResource(4001, WIDE("Second"), 0x0409);
+    RegisterStringResource(4015, WIDE("Last of the block"), 0x0409);
 
     WCHAR buffer[32];
     EXPECT_EQ(LoadStringW(nullptr, 4000, buffer, 32), 8);
-    EXPECT_EQ(std::u16string(buffer), u"Address:");
+    EXPECT_EQ(WString(buffer), WIDE("Address:"));
     EXPECT_EQ(LoadStringW(GetModuleHandleW(nullptr), 4001, buffer, 32), 6);
-    EXPECT_EQ(std::u16string(buffer), u"Second");
+    EXPECT_EQ(WString(buffer), WIDE("Second"));
     EXPECT_EQ(LoadStringW(nullptr, 4015, buffer, 32), 17);
 
     // Cut to the buffer, with the terminator.
     EXPECT_EQ(LoadStringW(nullptr, 4000, buffer, 4), 3);
-    EXPECT_EQ(std::u16string(buffer), u"Add");
+    EXPECT_EQ(WString(buffer), WIDE("Add"));
 
     // With no room the buffer receives a pointer to the text itself, which has no terminator.
     const WCHAR* direct = nullptr;
     EXPECT_EQ(LoadStringW(nullptr, 4001, reinterpret_cast<LPWSTR>(&direct), 0), 6);
     ASSERT_NE(direct, nullptr);
-    EXPECT_EQ(std::u16string(direct, 6), u"Second");
+    EXPECT_EQ(WString(direct, 6), WIDE("Second"));
 
     // An empty entry of an existing block and a missing block both give 0.
-    buffer[0] = u'#';
+    buffer[0] = WIDE('#');
     EXPECT_EQ(LoadStringW(nullptr, 4002, buffer, 32), 0);
-    EXPECT_EQ(buffer[0], u'\0');
+    EXPECT_EQ(buffer[0], WIDE('\0'));
     EXPECT_EQ(LoadStringW(nullptr, 4100, buffer, 32), 0);
 
     // The raw block is 16 counted strings.
@@ -167,7 +167,7 @@ TEST(Icons, LoadIconReturnsOneHandlePerRegisteredIcon) {
     EXPECT_EQ(icon->data, (std::vector<BYTE>{0, 0, 1, 0, 1, 0}));
 
     EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(30129)), nullptr);
-    EXPECT_EQ(LoadIconW(nullptr, u"NAMED"), nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, WIDE("NAMED")), nullptr);
 }
 
 }  // namespace

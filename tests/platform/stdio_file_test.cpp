@@ -17,7 +17,7 @@ namespace {
 constexpr UINT kLogMode = CStdioFile::modeCreate | CStdioFile::modeNoTruncate | CStdioFile::modeWrite |
                           CStdioFile::shareDenyNone | CStdioFile::typeText;
 
-std::u16string Windows(const std::string& host) {
+WString Windows(const std::string& host) {
     return FromHostPath(host);
 }
 
@@ -82,7 +82,7 @@ TEST(StdioFile, OpenFailuresLeaveTheFileClosed) {
     ScopedTestFolder folder;
     struct Case {
         const char* what;
-        std::u16string path;
+        WString path;
         UINT flags;
         DWORD error;
     };
@@ -90,7 +90,7 @@ TEST(StdioFile, OpenFailuresLeaveTheFileClosed) {
         {"missing file without modeCreate", Windows(folder / "missing.txt"), CStdioFile::modeRead, ERROR_FILE_NOT_FOUND},
         {"missing folder", Windows(folder / "no/such.log"), kLogMode, ERROR_PATH_NOT_FOUND},
         {"a folder", Windows(folder.path().string()), kLogMode, ERROR_ACCESS_DENIED},
-        {"another drive", u"C:\\x.log", kLogMode, ERROR_PATH_NOT_FOUND},
+        {"another drive", WIDE("C:\\x.log"), kLogMode, ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
         CStdioFile file;

@@ -21,31 +21,31 @@ VersionInfoContent ProgramKindOfContent() {
     content.fixed.dwFileVersionLS = MakeVersionWord(1, 0);
     content.fixed.dwProductVersionMS = MakeVersionWord(1, 1);
     content.fixed.dwProductVersionLS = MakeVersionWord(1, 0);
-    content.stringTables = {{u"040904B0",
-                             {{u"CompanyName", u"Quendris"},
-                              {u"FileVersion", u"1.1.1"},
-                              {u"InternalName", u"Pelmarin.exe"},
-                              {u"ProductName", u"Pelmarin"},
-                              {u"ProductVersion", u"1.1.1"}}}};
+    content.stringTables = {{WIDE("040904B0"),
+                             {{WIDE("CompanyName"), WIDE("Quendris")},
+                              {WIDE("FileVersion"), WIDE("1.1.1")},
+                              {WIDE("InternalName"), WIDE("Pelmarin.exe")},
+                              {WIDE("ProductName"), WIDE("Pelmarin")},
+                              {WIDE("ProductVersion"), WIDE("1.1.1")}}}};
     content.translations = std::vector<VersionTranslation>{{0x0409, 0x04B0}};
     return content;
 }
 
 // The string a query returns, or nullopt when it fails.
-std::optional<std::u16string> QueryString(const std::vector<BYTE>& block, const std::u16string& path,
+std::optional<WString> QueryString(const std::vector<BYTE>& block, const WString& path,
                                           UINT* lengthOut = nullptr) {
     void* value = nullptr;
     UINT length = 12345;
     if (!VerQueryValueW(block.data(), path.c_str(), &value, &length)) return std::nullopt;
     if (lengthOut) *lengthOut = length;
-    return std::u16string(static_cast<const char16_t*>(value));
+    return WString(static_cast<const WCHAR*>(value));
 }
 
 TEST(VersionQuery, FixedInformationOfTheProgramKindOfBlock) {
     const auto block = BuildVersionInfoBlock(ProgramKindOfContent());
     void* value = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(block.data(), u"\\", &value, &length));
+    ASSERT_TRUE(VerQueryValueW(block.data(), WIDE("\\"), &value, &length));
     ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
     VS_FIXEDFILEINFO fixed;
     std::memcpy(&fixed, value, sizeof fixed);
@@ -81,7 +81,7 @@ TEST(VersionQuery, TranslationTables) {
         const auto block = BuildVersionInfoBlock(content);
         void* value = nullptr;
         UINT length = 0;
-        const BOOL found = VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length);
+        const BOOL found = VerQueryValueW(block.data(), WIDE("\\VarFileInfo\\Translation"), &value, &length);
         EXPECT_EQ(found != FALSE, c.found) << c.what;
         if (!found) continue;
         ASSERT_EQ(length, c.entries.size() * 4) << c.what;
@@ -93,27 +93,27 @@ TEST(VersionQuery, TranslationTables) {
 
 TEST(VersionQuery, StringsByBlockAndName) {
     VersionInfoContent content = ProgramKindOfContent();
-    content.stringTables[0].strings.push_back({u"Comments", u""});
-    content.stringTables.push_back({u"040704E4", {{u"CompanyName", u"Quendris GmbH"}}});
+    content.stringTables[0].strings.push_back({WIDE("Comments"), WIDE("")});
+    content.stringTables.push_back({WIDE("040704E4"), {{WIDE("CompanyName"), WIDE("Quendris GmbH")}}});
     const auto block = BuildVersionInfoBlock(content);
 
     struct Case {
-        std::u16string path;
-        std::optional<std::u16string> value;
+        WString path;
+        std::optional<WString> value;
         UINT length;  // characters with the terminator
     };
     const std::vector<Case> cases = {
-        {u"\\StringFileInfo\\040904B0\\ProductVersion", u"1.1.1", 6},
-        {u"\\StringFileInfo\\040904B0\\InternalName", u"Pelmarin.exe", 13},
-        {u"\\stringfileinfo\\040904b0\\companyname", u"Quendris", 9},
-        {u"\\StringFileInfo\\040704E4\\CompanyName", u"Quendris GmbH", 14},
-        {u"\\StringFileInfo\\040904B0\\Comments", u"", 1},
-        {u"\\StringFileInfo\\040904B0\\AuxInfo", std::nullopt, 0},
-        {u"\\StringFileInfo\\040704B0\\CompanyName", std::nullopt, 0},
-        {u"\\StringFileInfo\\040904B0\\Company", std::nullopt, 0},
-        {u"\\StringFileInfo\\040904B0", std::nullopt, 0},
-        {u"\\StringFileInfo", std::nullopt, 0},
-        {u"\\NoSuchNode", std::nullopt, 0},
+        {WIDE("\\StringFileInfo\\040904B0\\ProductVersion"), WIDE("1.1.1"), 6},
+        {WIDE("\\StringFileInfo\\040904B0\\InternalName"), WIDE("Pelmarin.exe"), 13},
+        {WIDE("\\stringfileinfo\\040904b0\\companyname"), WIDE("Quendris"), 9},
+        {WIDE("\\StringFileInfo\\040704E4\\CompanyName"), WIDE("Quendris GmbH"), 14},
+        {WIDE("\\StringFileInfo\\040904B0\\Comments"), WIDE(""), 1},
+        {WIDE("\\StringFileInfo\\040904B0\\AuxInfo"), std::nullopt, 0},
+        {WIDE("\\StringFileInfo\\040704B0\\CompanyName"), std::nullopt, 0},
+        {WIDE("\\StringFileInfo\\040904B0\\Company"), std::nullopt, 0},
+        {WIDE("\\StringFileInfo\\040904B0"), std::nullopt, 0},
+        {WIDE("\\StringFileInfo"), std::nullopt, 0},
+        {WIDE("\\NoSuchNode"), std::nullopt, 0},
     };
     for (const auto& c : cases) {
         UINT length = 0;
@@ -126,18 +126,18 @@ TEST(VersionQuery, StringsByBlockAndName) {
 
     void* value = nullptr;
     UINT length = 0;
-    EXPECT_FALSE(VerQueryValueW(nullptr, u"\\", &value, &length));
+    EXPECT_FALSE(VerQueryValueW(nullptr, WIDE("\\"), &value, &length));
     EXPECT_FALSE(VerQueryValueW(block.data(), nullptr, &value, &length));
-    EXPECT_FALSE(VerQueryValueW(block.data(), u"\\", nullptr, &length));
+    EXPECT_FALSE(VerQueryValueW(block.data(), WIDE("\\"), nullptr, &length));
 }
 
 // Each successful answer must lie inside the block, and a string must end inside it.
 void ExpectAnswersInside(const std::vector<BYTE>& block, const char* what) {
-    const std::u16string paths[] = {u"\\",
-                                    u"\\VarFileInfo\\Translation",
-                                    u"\\StringFileInfo\\040904B0\\CompanyName",
-                                    u"\\StringFileInfo\\040904B0\\ProductVersion",
-                                    u"\\StringFileInfo\\040904B0\\Comments"};
+    const WString paths[] = {WIDE("\\"),
+                                    WIDE("\\VarFileInfo\\Translation"),
+                                    WIDE("\\StringFileInfo\\040904B0\\CompanyName"),
+                                    WIDE("\\StringFileInfo\\040904B0\\ProductVersion"),
+                                    WIDE("\\StringFileInfo\\040904B0\\Comments")};
     const BYTE* begin = block.data();
     const BYTE* end = begin + block.size();
     for (const auto& path : paths) {
@@ -145,15 +145,15 @@ void ExpectAnswersInside(const std::vector<BYTE>& block, const char* what) {
         UINT length = 0;
         if (!VerQueryValueW(block.data(), path.c_str(), &value, &length)) continue;
         const auto* at = static_cast<const BYTE*>(value);
-        const bool isText = path.find(u"StringFileInfo") != std::u16string::npos;
+        const bool isText = path.find(WIDE("StringFileInfo")) != WString::npos;
         if (isText && length == 0) continue;  // an empty value may point at a constant ""
         ASSERT_GE(at, begin) << what;
         const std::size_t bytes = isText ? std::size_t{length} * 2 : length;
         ASSERT_LE(at + bytes, end) << what;
         if (isText) {
-            const auto* text = static_cast<const char16_t*>(value);
+            const auto* text = static_cast<const WCHAR*>(value);
             bool terminated = false;
-            for (UINT i = 0; i < length; ++i) terminated = terminated || text[i] == u'\0';
+            for (UINT i = 0; i < length; ++i) terminated = terminated || text[i] == WIDE('\0');
             EXPECT_TRUE(terminated) << what;
         }
     }
@@ -167,9 +167,9 @@ std::vector<BYTE> WithRootLength(const std::vector<BYTE>& block, std::size_t len
     return copy;
 }
 
-std::size_t Find(const std::vector<BYTE>& block, const std::u16string& key) {
+std::size_t Find(const std::vector<BYTE>& block, const WString& key) {
     std::vector<BYTE> pattern;
-    for (char16_t c : key) {
+    for (WCHAR c : key) {
         pattern.push_back(static_cast<BYTE>(c & 0xFF));
         pattern.push_back(static_cast<BYTE>(c >> 8));
     }
@@ -184,39 +184,39 @@ void PutWord(std::vector<BYTE>& block, std::size_t offset, WORD value) {
 
 TEST(VersionQuery, TruncatedBlocksAreNeverReadPastTheirEnd) {
     VersionInfoContent content = ProgramKindOfContent();
-    content.stringTables[0].strings.push_back({u"Comments", u""});
+    content.stringTables[0].strings.push_back({WIDE("Comments"), WIDE("")});
     const auto block = BuildVersionInfoBlock(content);
     for (std::size_t length = 2; length < block.size(); ++length) {
         const auto cut = WithRootLength(block, length);
         ExpectAnswersInside(cut, ("cut at " + std::to_string(length)).c_str());
     }
     // Without VarFileInfo the strings are still there; cut into StringFileInfo, none is.
-    const std::size_t varFileInfo = Find(block, u"VarFileInfo") - 6;
-    EXPECT_EQ(QueryString(WithRootLength(block, varFileInfo), u"\\StringFileInfo\\040904B0\\ProductVersion"),
-              u"1.1.1");
-    EXPECT_FALSE(QueryString(WithRootLength(block, varFileInfo - 4), u"\\StringFileInfo\\040904B0\\CompanyName")
+    const std::size_t varFileInfo = Find(block, WIDE("VarFileInfo")) - 6;
+    EXPECT_EQ(QueryString(WithRootLength(block, varFileInfo), WIDE("\\StringFileInfo\\040904B0\\ProductVersion")),
+              WIDE("1.1.1"));
+    EXPECT_FALSE(QueryString(WithRootLength(block, varFileInfo - 4), WIDE("\\StringFileInfo\\040904B0\\CompanyName"))
                      .has_value());
 }
 
 TEST(VersionQuery, LyingLengthsAreRefused) {
     const auto good = BuildVersionInfoBlock(ProgramKindOfContent());
-    const std::size_t versionNode = Find(good, u"ProductVersion") - 6;
-    const std::size_t translationNode = Find(good, u"Translation") - 6;
+    const std::size_t versionNode = Find(good, WIDE("ProductVersion")) - 6;
+    const std::size_t translationNode = Find(good, WIDE("Translation")) - 6;
 
     struct Case {
         const char* what;
         std::size_t offset;
         WORD value;
-        std::u16string path;
+        WString path;
     };
     const std::vector<Case> cases = {
-        {"string longer than its node", versionNode + 2, 0x7FFF, u"\\StringFileInfo\\040904B0\\ProductVersion"},
-        {"node longer than its parent", versionNode, 0xFFF0, u"\\StringFileInfo\\040904B0\\ProductVersion"},
-        {"node shorter than its header", versionNode, 3, u"\\StringFileInfo\\040904B0\\ProductVersion"},
-        {"translation longer than its node", translationNode + 2, 0x1000, u"\\VarFileInfo\\Translation"},
+        {"string longer than its node", versionNode + 2, 0x7FFF, WIDE("\\StringFileInfo\\040904B0\\ProductVersion")},
+        {"node longer than its parent", versionNode, 0xFFF0, WIDE("\\StringFileInfo\\040904B0\\ProductVersion")},
+        {"node shorter than its header", versionNode, 3, WIDE("\\StringFileInfo\\040904B0\\ProductVersion")},
+        {"translation longer than its node", translationNode + 2, 0x1000, WIDE("\\VarFileInfo\\Translation")},
         // The value of ProductVersion starts after the header and the 15-character key.
-        {"string without terminator", versionNode + 36 + 10, u'X', u"\\StringFileInfo\\040904B0\\ProductVersion"},
-        {"root longer than the data", 0, static_cast<WORD>(good.size() + 64), u"\\"},
+        {"string without terminator", versionNode + 36 + 10, WIDE('X'), WIDE("\\StringFileInfo\\040904B0\\ProductVersion")},
+        {"root longer than the data", 0, static_cast<WORD>(good.size() + 64), WIDE("\\")},
     };
     for (const auto& c : cases) {
         auto bad = good;
@@ -237,7 +237,7 @@ TEST(VersionQuery, LyingLengthsAreRefused) {
 
 TEST(VersionQuery, RandomDamageStaysInsideTheBlock) {
     VersionInfoContent content = ProgramKindOfContent();
-    content.stringTables[0].strings.push_back({u"Comments", u""});
+    content.stringTables[0].strings.push_back({WIDE("Comments"), WIDE("")});
     const auto good = BuildVersionInfoBlock(content);
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {

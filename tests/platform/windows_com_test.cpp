@@ -31,7 +31,7 @@ public:
         return S_OK;
     }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, char16_t**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, WCHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         events.push_back(id);
         if (order) order->push_back(this);
@@ -130,18 +130,18 @@ TEST(WindowsComTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
 }
 
 TEST(WindowsComTest, BstrLengthsCountCharactersAndKeepEmbeddedNulls) {
-    BSTR plain = SysAllocString(u"abc");
+    BSTR plain = SysAllocString(WIDE("abc"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(SysStringLen(plain), 3u);
-    EXPECT_EQ(std::u16string(plain), u"abc");
-    const char16_t withNull[] = {u'a', u'\0', u'b'};
+    EXPECT_EQ(WString(plain), WIDE("abc"));
+    const WCHAR withNull[] = {WIDE('a'), WIDE('\0'), WIDE('b')};
     BSTR embedded = SysAllocStringLen(withNull, 3);
     EXPECT_EQ(SysStringLen(embedded), 3u);
-    EXPECT_EQ(embedded[1], u'\0');
-    EXPECT_EQ(embedded[3], u'\0') << "terminated after its length";
+    EXPECT_EQ(embedded[1], WIDE('\0'));
+    EXPECT_EQ(embedded[3], WIDE('\0')) << "terminated after its length";
     BSTR blank = SysAllocStringLen(nullptr, 4);
     EXPECT_EQ(SysStringLen(blank), 4u);
-    BSTR empty = SysAllocString(u"");
+    BSTR empty = SysAllocString(WIDE(""));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SysStringLen(empty), 0u);
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
@@ -158,7 +158,7 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
     EXPECT_EQ(v.vt, VT_EMPTY);
 
     v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(u"owned");  // freed by the clear (the sanitizer build sees a leak otherwise)
+    v.bstrVal = SysAllocString(WIDE("owned"));  // freed by the clear (the sanitizer build sees a leak otherwise)
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(v.vt, VT_EMPTY);
 
@@ -173,11 +173,11 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
         EXPECT_EQ(v.vt, VT_EMPTY);
     }
 
-    BSTR kept = SysAllocString(u"kept");
+    BSTR kept = SysAllocString(WIDE("kept"));
     v.vt = VT_BSTR | VT_BYREF;
     v.pbstrVal = &kept;
     EXPECT_EQ(VariantClear(&v), S_OK);
-    EXPECT_EQ(std::u16string(kept), u"kept") << "a reference does not own what it points at";
+    EXPECT_EQ(WString(kept), WIDE("kept")) << "a reference does not own what it points at";
     SysFreeString(kept);
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
 }
@@ -185,7 +185,7 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
 TEST(WindowsComTest, AdviseAndUnadviseOnTheBrowsersEvents) {
     sim::Session session;
     HWND host = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
-    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, u"", WS_VISIBLE, {0, 0, 300, 200},
+    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE, {0, 0, 300, 200},
                                                 host, 102);
     auto* control = new platform::BrowserControl(window, nullptr);
     control->Start();
@@ -205,7 +205,7 @@ TEST(WindowsComTest, AdviseAndUnadviseOnTheBrowsersEvents) {
     EXPECT_EQ(deaf.references, 0u);
     EXPECT_EQ(AtlAdvise(source, &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
 
-    CComBSTR address(u"https://events.example/");
+    CComBSTR address(WIDE("https://events.example/"));
     ASSERT_EQ(control->Navigate(address, nullptr, nullptr, nullptr, nullptr), S_OK);
     session.desktop.RunPending();
     ASSERT_FALSE(first.events.empty());

@@ -8,31 +8,31 @@
 
 namespace {
 
-LRESULT Insert(HWND box, LONG_PTR at, const char16_t* text) {
+LRESULT Insert(HWND box, LONG_PTR at, const WCHAR* text) {
     COMBOBOXEXITEMW item;
     item.mask = CBEIF_TEXT;
     item.iItem = at;
-    item.pszText = const_cast<char16_t*>(text);
+    item.pszText = const_cast<WCHAR*>(text);
     return SendMessageW(box, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 // The item's text read with a buffer of capacity characters; nullopt when the call fails.
-std::optional<std::u16string> Read(HWND box, LONG_PTR index, int capacity = 64) {
-    std::vector<char16_t> buffer(static_cast<std::size_t>(capacity) + 1, u'#');
+std::optional<WString> Read(HWND box, LONG_PTR index, int capacity = 64) {
+    std::vector<WCHAR> buffer(static_cast<std::size_t>(capacity) + 1, WIDE('#'));
     COMBOBOXEXITEMW item;
     item.mask = CBEIF_TEXT;
     item.iItem = index;
     item.pszText = buffer.data();
     item.cchTextMax = capacity;
     if (!SendMessageW(box, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return std::nullopt;
-    EXPECT_EQ(buffer[static_cast<std::size_t>(capacity)], u'#') << "nothing written beyond cchTextMax";
-    return std::u16string(buffer.data());
+    EXPECT_EQ(buffer[static_cast<std::size_t>(capacity)], WIDE('#')) << "nothing written beyond cchTextMax";
+    return WString(buffer.data());
 }
 
-std::vector<std::u16string> Items(HWND box) {
-    std::vector<std::u16string> items;
+std::vector<WString> Items(HWND box) {
+    std::vector<WString> items;
     const auto count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-    for (LONG_PTR i = 0; i < count; ++i) items.push_back(Read(box, i).value_or(u"?"));
+    for (LONG_PTR i = 0; i < count; ++i) items.push_back(Read(box, i).value_or(WIDE("?")));
     return items;
 }
 
@@ -40,39 +40,39 @@ class WindowsComboBoxTest : public ::testing::Test {
 protected:
     sim::Session session;
     HWND parent = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
-    HWND box = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, u"", WS_VISIBLE | CBS_DROPDOWN,
+    HWND box = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, WIDE(""), WS_VISIBLE | CBS_DROPDOWN,
                                              {0, 0, 100, 150}, parent, 1004);
     ~WindowsComboBoxTest() override { DestroyWindow(parent); }
 };
 
 TEST_F(WindowsComboBoxTest, InsertAtTheFrontOrAtTheEnd) {
     EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 0);
-    EXPECT_EQ(Insert(box, 0, u"b"), 0);
-    EXPECT_EQ(Insert(box, 0, u"a"), 0);
-    EXPECT_EQ(Insert(box, -1, u"d"), 2) << "-1 appends and returns the new index";
-    EXPECT_EQ(Insert(box, 2, u"c"), 2);
-    EXPECT_EQ(Items(box), (std::vector<std::u16string>{u"a", u"b", u"c", u"d"}));
+    EXPECT_EQ(Insert(box, 0, WIDE("b")), 0);
+    EXPECT_EQ(Insert(box, 0, WIDE("a")), 0);
+    EXPECT_EQ(Insert(box, -1, WIDE("d")), 2) << "-1 appends and returns the new index";
+    EXPECT_EQ(Insert(box, 2, WIDE("c")), 2);
+    EXPECT_EQ(Items(box), (std::vector<WString>{WIDE("a"), WIDE("b"), WIDE("c"), WIDE("d")}));
     EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 4);
 }
 
 TEST_F(WindowsComboBoxTest, DeleteReturnsTheRemainingCountOrCbErr) {
-    for (const char16_t* t : {u"a", u"b", u"c"}) Insert(box, -1, t);
+    for (const WCHAR* t : {WIDE("a"), WIDE("b"), WIDE("c")}) Insert(box, -1, t);
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, 3, 0), -1) << "out of range";
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, static_cast<WPARAM>(-1), 0), -1);
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, 1, 0), 2);
-    EXPECT_EQ(Items(box), (std::vector<std::u16string>{u"a", u"c"}));
+    EXPECT_EQ(Items(box), (std::vector<WString>{WIDE("a"), WIDE("c")}));
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, 1, 0), 1);
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, 0, 0), 0);
     EXPECT_EQ(SendMessageW(box, CBEM_DELETEITEM, 0, 0), -1);
 }
 
 TEST_F(WindowsComboBoxTest, GetItemCutsTheTextToTheBuffer) {
-    Insert(box, 0, u"abcdef");
+    Insert(box, 0, WIDE("abcdef"));
     struct Case {
         int capacity;
-        std::u16string expected;
+        WString expected;
     };
-    for (const Case& c : {Case{64, u"abcdef"}, Case{7, u"abcdef"}, Case{6, u"abcde"}, Case{4, u"abc"}, Case{1, u""}})
+    for (const Case& c : {Case{64, WIDE("abcdef")}, Case{7, WIDE("abcdef")}, Case{6, WIDE("abcde")}, Case{4, WIDE("abc")}, Case{1, WIDE("")}})
         EXPECT_EQ(Read(box, 0, c.capacity), c.expected) << c.capacity;
     EXPECT_EQ(Read(box, 1), std::nullopt) << "no such item";
     EXPECT_EQ(SendMessageW(box, CBEM_GETITEMW, 0, 0), FALSE);
@@ -82,9 +82,9 @@ TEST_F(WindowsComboBoxTest, TheEditFieldIsAChildOfTheBoxAndItemMinusOneIsItsText
     HWND edit = reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(GetParent(edit), box);
-    SetWindowTextW(edit, u"typed text");
-    EXPECT_EQ(Read(box, -1), u"typed text");
-    EXPECT_EQ(Read(box, -1, 6), u"typed");
+    SetWindowTextW(edit, WIDE("typed text"));
+    EXPECT_EQ(Read(box, -1), WIDE("typed text"));
+    EXPECT_EQ(Read(box, -1, 6), WIDE("typed"));
     EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 0) << "the edit field's text is not an item";
 }
 

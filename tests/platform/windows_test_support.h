@@ -16,11 +16,11 @@ namespace windows_test {
 constexpr DWORD kFramedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
 inline HWND TopLevel(DWORD style, const RECT& rect, HWND owner = nullptr) {
-    return platform::CreateWindowObject(platform::WindowClass::Dialog, 0, u"top", style, rect, owner, 0);
+    return platform::CreateWindowObject(platform::WindowClass::Dialog, 0, WIDE("top"), style, rect, owner, 0);
 }
 
 inline HWND Child(HWND parent, const RECT& rect, int id, DWORD style = WS_VISIBLE) {
-    return platform::CreateWindowObject(platform::WindowClass::Static, 0, u"child", style | WS_CHILD, rect, parent, id);
+    return platform::CreateWindowObject(platform::WindowClass::Static, 0, WIDE("child"), style | WS_CHILD, rect, parent, id);
 }
 
 struct Received {
@@ -62,8 +62,8 @@ private:
 constexpr WORD kTestMenu = 9140;
 inline HMENU LoadTestMenu() {
     static const bool registered = [] {
-        RegisterMenuTemplate(kTestMenu, {{u"File", 0, false, {{u"Open", 1, false, {}}, {u"", 0, true, {}}, {u"Close", 2, false, {}}}},
-                                         {u"Go", 3, false, {}}});
+        RegisterMenuTemplate(kTestMenu, {{WIDE("File"), 0, false, {{WIDE("Open"), 1, false, {}}, {WIDE(""), 0, true, {}}, {WIDE("Close"), 2, false, {}}}},
+                                         {WIDE("Go"), 3, false, {}}});
         return true;
     }();
     (void)registered;

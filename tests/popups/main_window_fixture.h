@@ -20,7 +20,7 @@
 namespace testing_support {
 
 // A page with a title and a body.
-inline sim::Page Page(std::u16string title, std::u16string body) {
+inline sim::Page Page(WString title, WString body) {
     sim::Page page;
     page.title = std::move(title);
     page.body = std::move(body);
@@ -29,13 +29,13 @@ inline sim::Page Page(std::u16string title, std::u16string body) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static constexpr const char16_t* kStartPage = u"http://127.0.0.1/start.html";
+    static constexpr const WCHAR* kStartPage = WIDE("http://127.0.0.1/start.html");
 
     void SetUp() override {
         ResetLogging();
         std::filesystem::create_directories(config());
         std::filesystem::create_directories(machine());
-        desktop.AddPage(kStartPage, Page(u"Start", u"<p>start</p>"));
+        desktop.AddPage(kStartPage, Page(WIDE("Start"), WIDE("<p>start</p>")));
     }
     void TearDown() override {
         if (window) {
@@ -53,7 +53,7 @@ protected:
     }
 
     // Creates the main window on kStartPage (or url) and runs its first page's events.
-    void OpenMainWindow(const char16_t* url = kStartPage) {
+    void OpenMainWindow(const WCHAR* url = kStartPage) {
         window = std::make_unique<CCorvaleDlg>(false);
         window->startUrl = url;
         app.m_pMainWnd = window.get();

@@ -13,8 +13,8 @@ class PopupTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        desktop.AddPage(kPopupPage, Page(u"Popup page", u"<p>popup</p>"));
-        desktop.AddPage(kEmptyPage, Page(u"Empty", u""));
+        desktop.AddPage(kPopupPage, Page(WIDE("Popup page"), WIDE("<p>popup</p>")));
+        desktop.AddPage(kEmptyPage, Page(WIDE("Empty"), WIDE("")));
     }
 
     // Popups still open are closed, so that each test's objects go with it (the program
@@ -26,11 +26,11 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    static constexpr const char16_t* kPopupPage = u"http://127.0.0.1/popup.html";
-    static constexpr const char16_t* kEmptyPage = u"http://127.0.0.1/empty.html";
+    static constexpr const WCHAR* kPopupPage = WIDE("http://127.0.0.1/popup.html");
+    static constexpr const WCHAR* kEmptyPage = WIDE("http://127.0.0.1/empty.html");
 
     // window.open in the page of opener; the engine's events are run to the end.
-    sim::Engine* Open(sim::Engine* opener, const char16_t* url = kPopupPage,
+    sim::Engine* Open(sim::Engine* opener, const WCHAR* url = kPopupPage,
                       const platform::WindowFeatures& features = {}) {
         auto* engine = static_cast<sim::Engine*>(opener->OpenWindow(url, features));
         desktop.RunPending();

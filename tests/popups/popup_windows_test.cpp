@@ -38,7 +38,7 @@ TEST_F(PopupTest, WindowOpenPlacesAndShowsAPopupOwnedByTheMainWindow) {
     EXPECT_EQ(::GetMenu(popup), nullptr);
     // The browser let go after showing it; the showing's reference is what keeps it.
     EXPECT_EQ(ObjectOf(popup)->ReferenceCount(), 1);
-    EXPECT_EQ(DialogOf(popup)->GetWindowText(), u"Popup page");
+    EXPECT_EQ(DialogOf(popup)->GetWindowText(), WIDE("Popup page"));
 }
 
 TEST_F(PopupTest, PopupTemplateAndHostFlags) {
@@ -88,7 +88,7 @@ TEST_F(PopupTest, CaptionFollowsEveryTitleChange) {
     OpenMainWindow();
     sim::Engine* engine = Open(MainEngine());
     HWND popup = PopupOf(engine);
-    for (const char16_t* title : {u"First title", u"", u"Ünïcödé ✓ title"}) {
+    for (const WCHAR* title : {WIDE("First title"), WIDE(""), WIDE("Ünïcödé ✓ title")}) {
         engine->SetTitle(title);
         EXPECT_EQ(DialogOf(popup)->GetWindowText(), title);
     }
@@ -114,7 +114,7 @@ TEST_F(PopupTest, WindowCloseHidesThroughThePostedCancelAndDestroysThePopup) {
 TEST_F(PopupTest, DownloadsGoAheadAndCloseOnlyAnEmptyPopup) {
     struct Case {
         const char* name;
-        const char16_t* page;
+        const WCHAR* page;
         bool activeDocument;
         bool closes;
     };
@@ -161,7 +161,7 @@ TEST_F(PopupTest, EveryEventOfThePopupsBrowserGivesOneTracerLine) {
     SetLoggingEnabled(true);
     sim::Engine* engine = Open(MainEngine());
     HWND popup = PopupOf(engine);
-    engine->SetTitle(u"Again");
+    engine->SetTitle(WIDE("Again"));
     std::string log = LogText();
     std::smatch m;
     std::regex invoke("INVOKE -> (\\d+) \\(0x([0-9A-F]{2,})\\), riid = 0, lcid = 0x00000000, flags = 0x00000001\r\n");
@@ -187,16 +187,16 @@ TEST_F(PopupTest, EveryEventOfThePopupsBrowserGivesOneTracerLine) {
     ObjectOf(popup)->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&keep));
     ::SendMessageW(popup, WM_COMMAND, IDCANCEL, 0);
     std::size_t before = Occurrences(LogText(), "INVOKE -> ");
-    engine->SetTitle(u"After closing");
+    engine->SetTitle(WIDE("After closing"));
     EXPECT_EQ(Occurrences(LogText(), "INVOKE -> "), before);
-    EXPECT_EQ(dialog->GetWindowText(), u"After closing") << "the dialog still follows its browser";
+    EXPECT_EQ(dialog->GetWindowText(), WIDE("After closing")) << "the dialog still follows its browser";
     keep->Release();
 }
 
 TEST_F(PopupTest, NothingIsLoggedWithLoggingOff) {
     OpenMainWindow();
     sim::Engine* engine = Open(MainEngine());
-    engine->SetTitle(u"Quiet");
+    engine->SetTitle(WIDE("Quiet"));
     desktop.ClickClose(PopupOf(engine));
     RunLoop();
     EXPECT_TRUE(LogFiles().empty());

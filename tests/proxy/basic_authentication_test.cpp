@@ -14,17 +14,17 @@ using pelmarin_test::MainWindowRun;
 using pelmarin_test::U8;
 
 constexpr int kUserEdit = 1002, kPasswordEdit = 1003;
-constexpr char16_t kPopupPage[] = u"https://start.example/popup";
+constexpr WCHAR kPopupPage[] = WIDE("https://start.example/popup");
 
 struct Attempt {
-    std::u16string user, password;
+    WString user, password;
     int button;  // IDOK or IDCANCEL
 };
 
 struct Challenge {
     bool answered = false;
-    std::u16string user, password;
-    std::u16string caption, shownUser, shownPassword;
+    WString user, password;
+    WString caption, shownUser, shownPassword;
     DWORD passwordStyle = 0;
     HWND owner = nullptr;
 };
@@ -41,7 +41,7 @@ void Challenges(MainWindowRun& run, std::function<sim::Engine*()> where, const s
         run.Then([&seen, i, where] {
             sim::Engine* engine = where();
             ASSERT_TRUE(engine);
-            std::u16string user = u"unchanged", password = u"unchanged";
+            WString user = WIDE("unchanged"), password = WIDE("unchanged");
             seen[i].answered = engine->Authenticate(&user, &password);
             seen[i].user = user;
             seen[i].password = password;
@@ -75,17 +75,17 @@ TEST(BasicAuthenticationTest, TheTypedCredentialsReachTheEngineOfEitherWindow) {
         bool answered;
     };
     const Case cases[] = {
-        {"both given", {u"alice", u"s3cret pass ", IDOK}, true},
-        {"no password", {u"alice", u"", IDOK}, false},
-        {"no user name", {u"", u"s3cret", IDOK}, false},
-        {"cancelled", {u"alice", u"s3cret", IDCANCEL}, false},
+        {"both given", {WIDE("alice"), WIDE("s3cret pass "), IDOK}, true},
+        {"no password", {WIDE("alice"), WIDE(""), IDOK}, false},
+        {"no user name", {WIDE(""), WIDE("s3cret"), IDOK}, false},
+        {"cancelled", {WIDE("alice"), WIDE("s3cret"), IDCANCEL}, false},
     };
     for (bool popup : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (popup ? " (popup)" : " (main window)"));
             MainWindowRun run;
             sim::Page page;
-            page.title = u"Popup";
+            page.title = WIDE("Popup");
             run.desktop.AddPage(kPopupPage, page);
             sim::Engine* popupEngine = nullptr;
             if (popup)
@@ -115,7 +115,7 @@ TEST(BasicAuthenticationTest, ASecondChallengeAfterWrongCredentialsAsksAgainFrom
     HWND mainWindow = nullptr;
     run.Then([&] { mainWindow = run.window.m_hWnd; });
     std::vector<Challenge> seen;
-    Challenges(run, [&] { return &run.Engine(); }, {{u"alice", u"wrong", IDOK}, {u"alice", u"right", IDOK}}, seen);
+    Challenges(run, [&] { return &run.Engine(); }, {{WIDE("alice"), WIDE("wrong"), IDOK}, {WIDE("alice"), WIDE("right"), IDOK}}, seen);
     run.Run();
     ASSERT_EQ(seen.size(), 2u);
     for (const Challenge& challenge : seen) {

@@ -47,12 +47,12 @@ struct Environment {
 TEST(ProcessProxyTest, EachStoredModeIsInForceForTheFirstPage) {
     platform::DesktopProxyConfiguration manual;
     manual.mode = platform::DesktopProxyConfiguration::Mode::Manual;
-    manual.http = u"desk.example:3128";
-    manual.socks = u"socks.example:1080";
-    manual.bypass = {u"localhost", u"127.0.0.0/8"};
+    manual.http = WIDE("desk.example:3128");
+    manual.socks = WIDE("socks.example:1080");
+    manual.bypass = {WIDE("localhost"), WIDE("127.0.0.0/8")};
     platform::DesktopProxyConfiguration automatic;
     automatic.mode = platform::DesktopProxyConfiguration::Mode::Automatic;
-    automatic.autoConfigUrl = u"http://wpad.example/proxy.pac";
+    automatic.autoConfigUrl = WIDE("http://wpad.example/proxy.pac");
     platform::DesktopProxyConfiguration none;
 
     struct Case {
@@ -168,7 +168,7 @@ TEST(ProcessProxyTest, TheProxyOptionReadsTheListsOfTheInternetSettings) {
         sim::Session session;
         platform::ProxySettings before;
         before.direct = false;
-        before.anyScheme = platform::ProxyServer{platform::ProxyServer::Protocol::Http, u"before.example", 1};
+        before.anyScheme = platform::ProxyServer{platform::ProxyServer::Protocol::Http, WIDE("before.example"), 1};
         session.desktop.proxy = before;
         INTERNET_PROXY_INFO info{c.access, c.proxy, c.bypass};
         SetLastError(0);
@@ -220,20 +220,20 @@ TEST(ProcessProxyTest, PerConnectionOptionsSetTheSameProxy) {
     struct Case {
         const char* what;
         DWORD flags;
-        const char16_t* server;
-        const char16_t* bypass;
+        const WCHAR* server;
+        const WCHAR* bypass;
         std::string result;
     };
     const Case cases[] = {
-        {"a proxy", PROXY_TYPE_DIRECT | PROXY_TYPE_PROXY, u"http=a.example:1", u"<local>;b.example",
+        {"a proxy", PROXY_TYPE_DIRECT | PROXY_TYPE_PROXY, WIDE("http=a.example:1"), WIDE("<local>;b.example"),
          "any=- http=http://a.example:1 bypass=b.example"},
-        {"direct", PROXY_TYPE_DIRECT, u"a.example:1", nullptr, "direct"},
+        {"direct", PROXY_TYPE_DIRECT, WIDE("a.example:1"), nullptr, "direct"},
         {"automatic detection only", PROXY_TYPE_AUTO_DETECT, nullptr, nullptr, "error 87"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::Session session;
-        std::u16string server = c.server ? c.server : u"", bypass = c.bypass ? c.bypass : u"";
+        WString server = c.server ? c.server : WIDE(""), bypass = c.bypass ? c.bypass : WIDE("");
         INTERNET_PER_CONN_OPTIONW options[3] = {};
         options[0].dwOption = INTERNET_PER_CONN_FLAGS;
         options[0].Value.dwValue = c.flags;
@@ -251,15 +251,15 @@ TEST(ProcessProxyTest, PerConnectionOptionsSetTheSameProxy) {
 TEST(ProcessProxyTest, TheProcessProxyIsHandedOverWithItsBypassList) {
     struct Case {
         const char* what;
-        const char16_t* proxy;
-        const char16_t* bypass;
+        const WCHAR* proxy;
+        const WCHAR* bypass;
         std::string result;
     };
     const Case cases[] = {
-        {"no proxy", nullptr, u"ignored.example", "direct"},
-        {"no bypass list: 127.0.0.1", u"a.example:1", nullptr, "any=http://a.example:1 bypass=127.0.0.1"},
-        {"a bypass list of the user's", u"a.example:1", u"\u00fc.example;*.local", "any=http://a.example:1 bypass=\xC3\xBC.example,*.local"},
-        {"beyond the basic plane", u"\U0001F600.example:1", nullptr, "any=http://\xF0\x9F\x98\x80.example:1 bypass=127.0.0.1"},
+        {"no proxy", nullptr, WIDE("ignored.example"), "direct"},
+        {"no bypass list: 127.0.0.1", WIDE("a.example:1"), nullptr, "any=http://a.example:1 bypass=127.0.0.1"},
+        {"a bypass list of the user's", WIDE("a.example:1"), WIDE("\u00fc.example;*.local"), "any=http://a.example:1 bypass=\xC3\xBC.example,*.local"},
+        {"beyond the basic plane", WIDE("\U0001F600.example:1"), nullptr, "any=http://\xF0\x9F\x98\x80.example:1 bypass=127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,13 +272,13 @@ TEST(ProcessProxyTest, TheProcessProxyIsHandedOverWithItsBypassList) {
 TEST(ProcessProxyTest, TheUsersConfigurationComesFromTheDesktopOrTheEnvironment) {
     platform::DesktopProxyConfiguration manual;
     manual.mode = platform::DesktopProxyConfiguration::Mode::Manual;
-    manual.http = u"h.example:1";
-    manual.https = u"h.example:1";
-    manual.bypass = {u"localhost", u"*.corp"};
+    manual.http = WIDE("h.example:1");
+    manual.https = WIDE("h.example:1");
+    manual.bypass = {WIDE("localhost"), WIDE("*.corp")};
     platform::DesktopProxyConfiguration detect;
     detect.mode = platform::DesktopProxyConfiguration::Mode::Automatic;
     platform::DesktopProxyConfiguration script = detect;
-    script.autoConfigUrl = u"http://wpad/proxy.pac";
+    script.autoConfigUrl = WIDE("http://wpad/proxy.pac");
 
     struct Case {
         const char* what;
@@ -321,7 +321,7 @@ TEST(ProcessProxyTest, TheUsersConfigurationComesFromTheDesktopOrTheEnvironment)
 }
 
 TEST(ProcessProxyTest, WideTextBecomesUtf8) {
-    const char16_t text[] = u"a\u00e9\u20ac\U0001F600";
+    const WCHAR text[] = WIDE("a\u00e9\u20ac\U0001F600");
     const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr), static_cast<int>(utf8.size() + 1))
         << "the size asked for counts the terminator";
@@ -332,7 +332,7 @@ TEST(ProcessProxyTest, WideTextBecomesUtf8) {
     SetLastError(0);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, small, 4, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
-    const char16_t lone[] = {u'x', 0xD800, u'y'};
+    const WCHAR lone[] = {WIDE('x'), 0xD800, WIDE('y')};
     char replaced[8] = {};
     ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 3, replaced, 8, nullptr, nullptr), 5);
     EXPECT_EQ(std::string(replaced, 5), "x\xEF\xBF\xBDy") << "an unpaired surrogate is U+FFFD";

@@ -69,7 +69,7 @@ TEST(ProxyDialogTest, StatesFollowTheStoredModeAndTheClicks) {
         const std::string settings = Settings(c.mode, "10.0.0.1:3128");
         MainWindowRun run(&settings);
         std::vector<std::string> states;
-        std::u16string caption;
+        WString caption;
         run.Then([&] { run.desktop.ChooseMenu(run.window.m_hWnd, kProxySettings); });
         run.Then([&] {
             HWND dialog = run.Dialog();
@@ -97,32 +97,32 @@ TEST(ProxyDialogTest, OkSavesTheChoiceAndAppliesItAtOnce) {
         const char* what;
         std::string before;
         std::vector<int> clicks;
-        std::optional<std::u16string> typed;
+        std::optional<WString> typed;
         std::string after;
         platform::ProxySettings applied;
     };
     platform::ProxySettings direct;
-    auto through = [](platform::ProxyServer::Protocol protocol, std::u16string host, unsigned port) {
+    auto through = [](platform::ProxyServer::Protocol protocol, WString host, unsigned port) {
         platform::ProxySettings s;
         s.direct = false;
         s.anyScheme = platform::ProxyServer{protocol, std::move(host), port};
-        s.bypass = {u"127.0.0.1"};
+        s.bypass = {WIDE("127.0.0.1")};
         return s;
     };
     using P = platform::ProxyServer::Protocol;
     const Case cases[] = {
-        {"system settings with an empty box", Settings("1", "10.0.0.1:3128"), {kSystem}, u"", Settings("0", ""),
+        {"system settings with an empty box", Settings("1", "10.0.0.1:3128"), {kSystem}, WIDE(""), Settings("0", ""),
          direct},
         {"system settings keep the custom text", Settings("2", "10.0.0.1:3128"), {kSystem}, {},
          Settings("0", "10.0.0.1:3128"), direct},
-        {"custom SOCKS: the text without a prefix", Settings("0", ""), {kCustom, kSocks}, u"192.168.1.5:1080",
-         Settings("2", "192.168.1.5:1080"), through(P::Socks, u"192.168.1.5", 1080)},
-        {"custom HTTP", Settings("0", ""), {kCustom}, u"proxy.example:8080", Settings("1", "proxy.example:8080"),
-         through(P::Http, u"proxy.example", 8080)},
+        {"custom SOCKS: the text without a prefix", Settings("0", ""), {kCustom, kSocks}, WIDE("192.168.1.5:1080"),
+         Settings("2", "192.168.1.5:1080"), through(P::Socks, WIDE("192.168.1.5"), 1080)},
+        {"custom HTTP", Settings("0", ""), {kCustom}, WIDE("proxy.example:8080"), Settings("1", "proxy.example:8080"),
+         through(P::Http, WIDE("proxy.example"), 8080)},
         {"mode 7 saved as 1", Settings("7", "proxy.example:8080"), {}, {}, Settings("1", "proxy.example:8080"),
-         through(P::Http, u"proxy.example", 8080)},
-        {"beyond ASCII", Settings("1", "old.example:1"), {}, u"pr\u00f8xy.example:8080", Settings("1", "pr\xC3\xB8xy.example:8080"),
-         through(P::Http, u"pr\u00f8xy.example", 8080)},
+         through(P::Http, WIDE("proxy.example"), 8080)},
+        {"beyond ASCII", Settings("1", "old.example:1"), {}, WIDE("pr\u00f8xy.example:8080"), Settings("1", "pr\xC3\xB8xy.example:8080"),
+         through(P::Http, WIDE("pr\u00f8xy.example"), 8080)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Utf8(std::u16string_view text) { return text::ToUtf8(text); }
+std::string Utf8(WStringView text) { return text::ToUtf8(text); }
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
@@ -24,16 +24,16 @@ std::string Describe(const BookmarkList& list) {
 }
 
 TEST(BookmarkEntryTextTest, IsFiveBlanksAndTwoSeparatorsAroundTheFields) {
-    EXPECT_EQ(BookmarkEntryText(u"N1", u"U1"), u" N1 \\-\\ U1 \\-\\ ");
-    EXPECT_EQ(BookmarkEntryText(u"", u""), u"  \\-\\  \\-\\ ");
-    EXPECT_EQ(BookmarkSearchKey(u"N1", u"U1"), u"N1 \\-\\ U1 \\-\\");
+    EXPECT_EQ(BookmarkEntryText(WIDE("N1"), WIDE("U1")), WIDE(" N1 \\-\\ U1 \\-\\ "));
+    EXPECT_EQ(BookmarkEntryText(WIDE(""), WIDE("")), WIDE("  \\-\\  \\-\\ "));
+    EXPECT_EQ(BookmarkSearchKey(WIDE("N1"), WIDE("U1")), WIDE("N1 \\-\\ U1 \\-\\"));
     // Nothing is escaped.
-    EXPECT_EQ(BookmarkEntryText(u"a \\-\\ b", u"\"<x>\""), u" a \\-\\ b \\-\\ \"<x>\" \\-\\ ");
+    EXPECT_EQ(BookmarkEntryText(WIDE("a \\-\\ b"), WIDE("\"<x>\"")), WIDE(" a \\-\\ b \\-\\ \"<x>\" \\-\\ "));
 }
 
 struct ParseCase {
     const char* what;
-    std::u16string text;
+    WString text;
     BookmarkList expected;
 };
 
@@ -49,38 +49,38 @@ TEST_P(BookmarkParseTest, SplitsTheTextAtItsSeparators) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookmarkParseTest,
     ::testing::Values(
-        ParseCase{"empty text", u"", {}},
-        ParseCase{"text without a separator", u"just some text", {}},
-        ParseCase{"one entry as the settings file gives it back", u"N1 \\-\\ U1 \\-\\", {{u"N1", u"U1"}}},
-        ParseCase{"two entries as read back (final blank stripped)", u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\",
-                  {{u"N1", u"U1"}, {u"N2", u"U2"}}},
-        ParseCase{"as stored, with the outer blanks", u" N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ ",
-                  {{u" N1", u"U1"}, {u"N2", u"U2"}}},
+        ParseCase{"empty text", WIDE(""), {}},
+        ParseCase{"text without a separator", WIDE("just some text"), {}},
+        ParseCase{"one entry as the settings file gives it back", WIDE("N1 \\-\\ U1 \\-\\"), {{WIDE("N1"), WIDE("U1")}}},
+        ParseCase{"two entries as read back (final blank stripped)", WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\"),
+                  {{WIDE("N1"), WIDE("U1")}, {WIDE("N2"), WIDE("U2")}}},
+        ParseCase{"as stored, with the outer blanks", WIDE(" N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ "),
+                  {{WIDE(" N1"), WIDE("U1")}, {WIDE("N2"), WIDE("U2")}}},
         ParseCase{"blanks, quotes and brackets inside fields",
-                  u"My \"big\" <page> \\-\\ https://a.test/?q=\"x y\" \\-\\",
-                  {{u"My \"big\" <page>", u"https://a.test/?q=\"x y\""}}},
-        ParseCase{"empty name and url", u" \\-\\  \\-\\", {{u"", u""}}},
-        ParseCase{"separator at the very start gives an empty name", u"\\-\\ U \\-\\", {{u"", u"U"}}},
+                  WIDE("My \"big\" <page> \\-\\ https://a.test/?q=\"x y\" \\-\\"),
+                  {{WIDE("My \"big\" <page>"), WIDE("https://a.test/?q=\"x y\"")}}},
+        ParseCase{"empty name and url", WIDE(" \\-\\  \\-\\"), {{WIDE(""), WIDE("")}}},
+        ParseCase{"separator at the very start gives an empty name", WIDE("\\-\\ U \\-\\"), {{WIDE(""), WIDE("U")}}},
         ParseCase{"a separator inside a name shifts the fields",
-                  u"a \\-\\ b \\-\\ U \\-\\ N2 \\-\\ U2 \\-\\", {{u"a", u"b"}, {u"U", u"N2"}, {u"U2", u""}}},
+                  WIDE("a \\-\\ b \\-\\ U \\-\\ N2 \\-\\ U2 \\-\\"), {{WIDE("a"), WIDE("b")}, {WIDE("U"), WIDE("N2")}, {WIDE("U2"), WIDE("")}}},
         ParseCase{"unterminated last entry keeps the text after its separator as url",
-                  u"N1 \\-\\ U1 \\-\\ N2 \\-\\ https://cut.te", {{u"N1", u"U1"}, {u"N2", u"https://cut.te"}}},
-        ParseCase{"unterminated last entry drops one joining blank", u"N1 \\-\\ U1  ", {{u"N1", u"U1 "}}},
-        ParseCase{"unterminated right after the separator gives an empty url", u"N1 \\-\\ U1 \\-\\ N2 \\-\\",
-                  {{u"N1", u"U1"}, {u"N2", u""}}},
-        ParseCase{"text after the last entry without a separator is not an entry", u"N1 \\-\\ U1 \\-\\ trailing",
-                  {{u"N1", u"U1"}}},
-        ParseCase{"a lone separator", u"\\-\\", {{u"", u""}}},
-        ParseCase{"a cut separator is plain text", u"N1 \\-", {}}));
+                  WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ https://cut.te"), {{WIDE("N1"), WIDE("U1")}, {WIDE("N2"), WIDE("https://cut.te")}}},
+        ParseCase{"unterminated last entry drops one joining blank", WIDE("N1 \\-\\ U1  "), {{WIDE("N1"), WIDE("U1 ")}}},
+        ParseCase{"unterminated right after the separator gives an empty url", WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\"),
+                  {{WIDE("N1"), WIDE("U1")}, {WIDE("N2"), WIDE("")}}},
+        ParseCase{"text after the last entry without a separator is not an entry", WIDE("N1 \\-\\ U1 \\-\\ trailing"),
+                  {{WIDE("N1"), WIDE("U1")}}},
+        ParseCase{"a lone separator", WIDE("\\-\\"), {{WIDE(""), WIDE("")}}},
+        ParseCase{"a cut separator is plain text", WIDE("N1 \\-"), {}}));
 
 // ---- Adding -------------------------------------------------------------------------
 
 struct EditCase {
     const char* what;
-    std::u16string before;
-    std::u16string name;
-    std::u16string url;
-    std::optional<std::u16string> after;  // nothing: refused, nothing to write
+    WString before;
+    WString name;
+    WString url;
+    std::optional<WString> after;  // nothing: refused, nothing to write
 };
 
 void PrintTo(const EditCase& c, std::ostream* os) { *os << c.what; }
@@ -95,32 +95,32 @@ TEST_P(BookmarkAddTest, AppendsTheEntryUnlessItsKeyIsThere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookmarkAddTest,
     ::testing::Values(
-        EditCase{"first entry is written with both outer blanks", u"", u"N1", u"U1", u" N1 \\-\\ U1 \\-\\ "},
-        EditCase{"appended to what was read", u"N1 \\-\\ U1 \\-\\", u"N2", u"U2",
-                 u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ "},
-        EditCase{"the same entry again is refused", u"N1 \\-\\ U1 \\-\\", u"N1", u"U1", std::nullopt},
+        EditCase{"first entry is written with both outer blanks", WIDE(""), WIDE("N1"), WIDE("U1"), WIDE(" N1 \\-\\ U1 \\-\\ ")},
+        EditCase{"appended to what was read", WIDE("N1 \\-\\ U1 \\-\\"), WIDE("N2"), WIDE("U2"),
+                 WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ ")},
+        EditCase{"the same entry again is refused", WIDE("N1 \\-\\ U1 \\-\\"), WIDE("N1"), WIDE("U1"), std::nullopt},
         EditCase{"a name that is the tail of an existing name with the same url counts as present",
-                 u"A B \\-\\ U \\-\\", u"B", u"U", std::nullopt},
-        EditCase{"the search is case-sensitive", u"N1 \\-\\ U1 \\-\\", u"n1", u"U1",
-                 u"N1 \\-\\ U1 \\-\\ n1 \\-\\ U1 \\-\\ "},
-        EditCase{"same name, other url", u"N \\-\\ U1 \\-\\", u"N", u"U2", u"N \\-\\ U1 \\-\\ N \\-\\ U2 \\-\\ "},
-        EditCase{"same url, other name", u"N1 \\-\\ U \\-\\", u"N2", u"U", u"N1 \\-\\ U \\-\\ N2 \\-\\ U \\-\\ "},
+                 WIDE("A B \\-\\ U \\-\\"), WIDE("B"), WIDE("U"), std::nullopt},
+        EditCase{"the search is case-sensitive", WIDE("N1 \\-\\ U1 \\-\\"), WIDE("n1"), WIDE("U1"),
+                 WIDE("N1 \\-\\ U1 \\-\\ n1 \\-\\ U1 \\-\\ ")},
+        EditCase{"same name, other url", WIDE("N \\-\\ U1 \\-\\"), WIDE("N"), WIDE("U2"), WIDE("N \\-\\ U1 \\-\\ N \\-\\ U2 \\-\\ ")},
+        EditCase{"same url, other name", WIDE("N1 \\-\\ U \\-\\"), WIDE("N2"), WIDE("U"), WIDE("N1 \\-\\ U \\-\\ N2 \\-\\ U \\-\\ ")},
         EditCase{"an unterminated last entry is closed before the new one",
-                 u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2", u"N3", u"U3",
-                 u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\ "},
-        EditCase{"an unterminated entry ending in a blank is closed without another blank", u"N2 \\-\\ U2 ",
-                 u"N3", u"U3", u"N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\ "},
-        EditCase{"the unterminated last entry itself counts as present", u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2", u"N2",
-                 u"U2", std::nullopt}));
+                 WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2"), WIDE("N3"), WIDE("U3"),
+                 WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\ ")},
+        EditCase{"an unterminated entry ending in a blank is closed without another blank", WIDE("N2 \\-\\ U2 "),
+                 WIDE("N3"), WIDE("U3"), WIDE("N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\ ")},
+        EditCase{"the unterminated last entry itself counts as present", WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2"), WIDE("N2"),
+                 WIDE("U2"), std::nullopt}));
 
 TEST(BookmarkAddTest, AClosedUnterminatedEntryReadsBackAsItWasShown) {
-    const std::u16string cut[] = {u"N2 \\-\\ U2", u"N2 \\-\\ U2 ", u"N2 \\-\\", u"N2 \\-\\ ", u"X \\-\\ Y \\-\\ N2 \\-\\"};
-    for (const std::u16string& text : cut) {
+    const WString cut[] = {WIDE("N2 \\-\\ U2"), WIDE("N2 \\-\\ U2 "), WIDE("N2 \\-\\"), WIDE("N2 \\-\\ "), WIDE("X \\-\\ Y \\-\\ N2 \\-\\")};
+    for (const WString& text : cut) {
         const BookmarkList shown = ParseBookmarkList(text);
-        const std::optional<std::u16string> added = AddBookmarkToText(text, u"N3", u"U3");
+        const std::optional<WString> added = AddBookmarkToText(text, WIDE("N3"), WIDE("U3"));
         ASSERT_TRUE(added) << Utf8(text);
         BookmarkList expected = shown;
-        expected.push_back({u"N3", u"U3"});
+        expected.push_back({WIDE("N3"), WIDE("U3")});
         EXPECT_EQ(Describe(ParseBookmarkList(*added)), Describe(expected)) << Utf8(text);
     }
 }
@@ -134,37 +134,37 @@ TEST_P(BookmarkRemoveTest, DeletesTheKeyAndTheBlankAfterIt) {
     EXPECT_EQ(RemoveBookmarkFromText(c.before, c.name, c.url), c.after) << c.what;
 }
 
-const std::u16string kThree = u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\";
+const WString kThree = WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookmarkRemoveTest,
-    ::testing::Values(EditCase{"first", kThree, u"N1", u"U1", u"N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\"},
-                      EditCase{"middle", kThree, u"N2", u"U2", u"N1 \\-\\ U1 \\-\\ N3 \\-\\ U3 \\-\\"},
-                      EditCase{"last: only what remains is deleted", kThree, u"N3", u"U3",
-                               u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ "},
-                      EditCase{"not present", kThree, u"N4", u"U4", std::nullopt},
-                      EditCase{"name present with another url", kThree, u"N1", u"U2", std::nullopt},
-                      EditCase{"the only entry, as stored in the registry", u" N1 \\-\\ U1 \\-\\ ", u" N1",
-                               u"U1", u""},
-                      EditCase{"the unterminated last entry", u"N1 \\-\\ U1 \\-\\ N2 \\-\\ U2", u"N2", u"U2",
-                               u"N1 \\-\\ U1 \\-\\ "},
-                      EditCase{"the unterminated only entry", u"N2 \\-\\ U2", u"N2", u"U2", u""},
+    ::testing::Values(EditCase{"first", kThree, WIDE("N1"), WIDE("U1"), WIDE("N2 \\-\\ U2 \\-\\ N3 \\-\\ U3 \\-\\")},
+                      EditCase{"middle", kThree, WIDE("N2"), WIDE("U2"), WIDE("N1 \\-\\ U1 \\-\\ N3 \\-\\ U3 \\-\\")},
+                      EditCase{"last: only what remains is deleted", kThree, WIDE("N3"), WIDE("U3"),
+                               WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ ")},
+                      EditCase{"not present", kThree, WIDE("N4"), WIDE("U4"), std::nullopt},
+                      EditCase{"name present with another url", kThree, WIDE("N1"), WIDE("U2"), std::nullopt},
+                      EditCase{"the only entry, as stored in the registry", WIDE(" N1 \\-\\ U1 \\-\\ "), WIDE(" N1"),
+                               WIDE("U1"), WIDE("")},
+                      EditCase{"the unterminated last entry", WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2"), WIDE("N2"), WIDE("U2"),
+                               WIDE("N1 \\-\\ U1 \\-\\ ")},
+                      EditCase{"the unterminated only entry", WIDE("N2 \\-\\ U2"), WIDE("N2"), WIDE("U2"), WIDE("")},
                       // After the entry between them was removed, the tail of one url and the
                       // next name read like the key of a later entry; that entry goes, not the
                       // text across the other two.
                       EditCase{"an entry whose key also runs across two others",
-                               u"Portal \\-\\ https://x.example/news \\-\\ Weather \\-\\ https://w.example \\-\\ "
-                               u"news \\-\\ Weather \\-\\",
-                               u"news", u"Weather",
-                               u"Portal \\-\\ https://x.example/news \\-\\ Weather \\-\\ https://w.example \\-\\ "},
+                               WIDE("Portal \\-\\ https://x.example/news \\-\\ Weather \\-\\ https://w.example \\-\\ ")
+                               WIDE("news \\-\\ Weather \\-\\"),
+                               WIDE("news"), WIDE("Weather"),
+                               WIDE("Portal \\-\\ https://x.example/news \\-\\ Weather \\-\\ https://w.example \\-\\ ")},
                       // The settings file strips the blank before a first name that is empty.
-                      EditCase{"a first entry with an empty name", u"\\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\", u"",
-                               u"U1", u"N2 \\-\\ U2 \\-\\"}));
+                      EditCase{"a first entry with an empty name", WIDE("\\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\"), WIDE(""),
+                               WIDE("U1"), WIDE("N2 \\-\\ U2 \\-\\")}));
 
 TEST(BookmarkRemoveTest, EachRemovalLeavesTheOthersInOrder) {
-    const BookmarkList all = {{u"N1", u"U1"}, {u"N2", u"U2"}, {u"N3", u"U3"}};
+    const BookmarkList all = {{WIDE("N1"), WIDE("U1")}, {WIDE("N2"), WIDE("U2")}, {WIDE("N3"), WIDE("U3")}};
     for (std::size_t removed = 0; removed < all.size(); ++removed) {
-        const std::optional<std::u16string> after = RemoveBookmarkFromText(kThree, all[removed].name, all[removed].url);
+        const std::optional<WString> after = RemoveBookmarkFromText(kThree, all[removed].name, all[removed].url);
         ASSERT_TRUE(after);
         BookmarkList expected = all;
         expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(removed));

@@ -24,7 +24,7 @@ void Announce(long long step) {
 }
 
 int RunBookmarks(const char* file, long long first) {
-    CWinApp app(u"Pelmarin");
+    CWinApp app(WIDE("Pelmarin"));
     app.SetProfileName(FromHostPath(file).c_str());
     CCorvaleAppConfig config(&app);
     for (long long n = first;; ++n) {
@@ -45,9 +45,9 @@ int RunRegistry(long long first) {
     }
     for (long long n = first;; ++n) {
         Announce(n);
-        const std::u16string text = kill_loop::RegistryText(n + 1);
-        if (RegSetValueExW(key, u"Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))) != ERROR_SUCCESS) {
+        const WString text = kill_loop::RegistryText(n + 1);
+        if (RegSetValueExW(key, WIDE("Text"), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR))) != ERROR_SUCCESS) {
             return 2;
         }
     }

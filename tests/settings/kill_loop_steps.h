@@ -22,9 +22,9 @@ inline constexpr std::array<Step, 10> kCycle = {{
 }};
 
 inline Bookmark BookmarkNumber(int i) {
-    const std::u16string digit(1, static_cast<char16_t>(u'0' + i));
-    return {u"Caf\u00E9 \u00FCber \u20AC " + digit,
-            u"https://example.test/" + digit + u"/" + std::u16string(3000, static_cast<char16_t>(u'a' + i))};
+    const WString digit(1, static_cast<WCHAR>(WIDE('0') + i));
+    return {WIDE("Caf\u00E9 \u00FCber \u20AC ") + digit,
+            WIDE("https://example.test/") + digit + WIDE("/") + WString(3000, static_cast<WCHAR>(WIDE('a') + i))};
 }
 
 inline Step StepNumber(long long n) { return kCycle[static_cast<std::size_t>(n % kCycle.size())]; }
@@ -46,10 +46,10 @@ inline BookmarkList BookmarksAfter(long long n) {
 
 // Registry: step n sets one long text value to the text of "after n + 1 steps" (none before
 // the first step).
-inline constexpr char16_t kRegistryKey[] = u"Software\\Quendris\\KillLoop";
-inline std::u16string RegistryText(long long n) {
+inline constexpr WCHAR kRegistryKey[] = WIDE("Software\\Quendris\\KillLoop");
+inline WString RegistryText(long long n) {
     const std::string digits = std::to_string(n);
-    return u"step " + std::u16string(digits.begin(), digits.end()) + u" " + std::u16string(4000, u'x');
+    return WIDE("step ") + WString(digits.begin(), digits.end()) + WIDE(" ") + WString(4000, WIDE('x'));
 }
 
 }  // namespace kill_loop

@@ -199,7 +199,7 @@ TEST(KillLoopTest, TheSettingsFileHoldsTheOldOrTheNewBookmarkListAfterEveryKill)
         ASSERT_EQ(WithoutLine(bytes, "Bookmarks="), WithoutLine(kSettingsFile, "Bookmarks="))
             << "kill " << tally.kills << ": a line besides the bookmark list changed";
 
-        CWinApp app(u"Pelmarin");
+        CWinApp app(WIDE("Pelmarin"));
         app.SetProfileName(FromHostPath(file.string()).c_str());
         const std::string found = Describe(CCorvaleAppConfig(&app).GetBookmarks());
         const long long begun = *driver.LastStep();
@@ -219,7 +219,7 @@ TEST(KillLoopTest, TheSettingsFileHoldsTheOldOrTheNewBookmarkListAfterEveryKill)
     tally.Print("bookmarks", std::chrono::steady_clock::now() - start);
 
     // One more write, by this process: it takes the last leftover away.
-    CWinApp app(u"Pelmarin");
+    CWinApp app(WIDE("Pelmarin"));
     app.SetProfileName(FromHostPath(file.string()).c_str());
     CCorvaleAppConfig config(&app);
     const kill_loop::Step next = kill_loop::StepNumber(state);
@@ -249,7 +249,7 @@ TEST(KillLoopTest, TheRegistryHiveHoldsTheOldOrTheNewValueAfterEveryKill) {
     std::uniform_int_distribution<int> delay(0, kMaxDelayMicroseconds);
 
     Tally tally;
-    std::optional<std::u16string> held;  // the value the hive holds; none before the first step
+    std::optional<WString> held;  // the value the hive holds; none before the first step
     const auto start = std::chrono::steady_clock::now();
     while (tally.kills < kRegistryKills) {
         // The driver starts over from any state: each step writes its own number.
@@ -266,19 +266,19 @@ TEST(KillLoopTest, TheRegistryHiveHoldsTheOldOrTheNewValueAfterEveryKill) {
         ASSERT_EQ(bytes.substr(0, others.size()), others) << "kill " << tally.kills << ": another key changed";
         EXPECT_FALSE(fs::exists(hive.string() + ".unreadable"));
 
-        std::optional<std::u16string> text;
+        std::optional<WString> text;
         for (const RegistrySection& section : parsed.document.sections) {
-            if (section.path != u"HKEY_CURRENT_USER\\" + std::u16string(kill_loop::kRegistryKey)) continue;
+            if (section.path != WIDE("HKEY_CURRENT_USER\\") + WString(kill_loop::kRegistryKey)) continue;
             for (const RegistryValue& value : section.values) {
-                if (value.name == u"Text" && value.type == REG_SZ && value.data.size() >= 2) {
-                    text = std::u16string(reinterpret_cast<const char16_t*>(value.data.data()), value.data.size() / 2 - 1);
+                if (value.name == WIDE("Text") && value.type == REG_SZ && value.data.size() >= 2) {
+                    text = WString(reinterpret_cast<const WCHAR*>(value.data.data()), value.data.size() / 2 - 1);
                 }
             }
         }
         // The old value is the one of the step before, or what the previous run left.
         const long long first = tally.kills * 1000LL - 1000;
         const long long begun = *driver.LastStep();
-        const std::optional<std::u16string> before = begun == first ? held : kill_loop::RegistryText(begun);
+        const std::optional<WString> before = begun == first ? held : kill_loop::RegistryText(begun);
         if (text == kill_loop::RegistryText(begun + 1)) {
             ++tally.changed;
         } else {

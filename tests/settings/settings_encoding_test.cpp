@@ -35,9 +35,9 @@ using testing_support::ScopedTestFolder;
 using testing_support::WriteBytes;
 
 // What a UTF-16LE file holds for text (without the byte-order mark).
-std::string Le(std::u16string_view text) {
+std::string Le(WStringView text) {
     std::string bytes;
-    for (const char16_t unit : text) {
+    for (const WCHAR unit : text) {
         bytes.push_back(static_cast<char>(unit & 0xFF));
         bytes.push_back(static_cast<char>(unit >> 8));
     }
@@ -76,7 +76,7 @@ protected:
     void Install(const std::string& fixture) { WriteBytes(file(), Fixture(fixture)); }
 
     ScopedTestFolder folder_;
-    CWinApp app_{u"Pelmarin"};
+    CWinApp app_{WIDE("Pelmarin")};
     CCorvaleAppConfig config_{&app_};
 };
 
@@ -86,7 +86,7 @@ struct ReadCase {
     const char* fixture;
     TextEncoding encoding;
     BookmarkList bookmarks;
-    std::u16string section, key, value;  // one more value of the file
+    WString section, key, value;  // one more value of the file
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.fixture; }
@@ -98,7 +98,7 @@ TEST_P(SettingsReadTest, EveryCharacterComesBackAsTheUserTypedIt) {
     Install(c.fixture);
     EXPECT_EQ(ini::IniDocument::Parse(Fixture(c.fixture)).Encoding(), c.encoding);
     EXPECT_EQ(Describe(config_.GetBookmarks()), Describe(c.bookmarks));
-    EXPECT_EQ(text::ToUtf8(app_.GetProfileStringW(c.section.c_str(), c.key.c_str(), u"absent")),
+    EXPECT_EQ(text::ToUtf8(app_.GetProfileStringW(c.section.c_str(), c.key.c_str(), WIDE("absent"))),
               text::ToUtf8(c.value));
 }
 
@@ -106,20 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, SettingsReadTest,
     ::testing::Values(
         ReadCase{"windows-1252.ini", TextEncoding::Windows1252,
-                 {{u"Caf\u00E9", u"https://example.test/caf\u00E9"},
-                  {u"\u00DCber uns", u"https://example.test/\u00FCber"},
-                  {u"Preis 5 \u20AC", u"https://example.test/preis?w\u00E4hrung=\u20AC"}},
-                 u"Other", u"Note", u"\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D"},
+                 {{WIDE("Caf\u00E9"), WIDE("https://example.test/caf\u00E9")},
+                  {WIDE("\u00DCber uns"), WIDE("https://example.test/\u00FCber")},
+                  {WIDE("Preis 5 \u20AC"), WIDE("https://example.test/preis?w\u00E4hrung=\u20AC")}},
+                 WIDE("Other"), WIDE("Note"), WIDE("\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D")},
         ReadCase{"utf-16le.ini", TextEncoding::Utf16LeWithMark,
-                 {{u"\u041D\u043E\u0432\u043E\u0441\u0442\u0438",
-                   u"https://example.test/\u043D\u043E\u0432\u043E\u0441\u0442\u0438"},
-                  {u"\u6771\u4EAC\u306E\u5929\u6C17", u"https://example.test/\u5929\u6C17"},
-                  {u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \U0001F642", u"https://example.test/el"}},
-                 u"Features", u"Proxy", u"10.0.0.1:1080"},
+                 {{WIDE("\u041D\u043E\u0432\u043E\u0441\u0442\u0438"),
+                   WIDE("https://example.test/\u043D\u043E\u0432\u043E\u0441\u0442\u0438")},
+                  {WIDE("\u6771\u4EAC\u306E\u5929\u6C17"), WIDE("https://example.test/\u5929\u6C17")},
+                  {WIDE("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \U0001F642"), WIDE("https://example.test/el")}},
+                 WIDE("Features"), WIDE("Proxy"), WIDE("10.0.0.1:1080")},
         ReadCase{"utf-8.ini", TextEncoding::Utf8,
-                 {{u"Z\u00FCrich", u"https://example.test/z\u00FCrich"},
-                  {u"\u5317\u4EAC", u"https://example.test/\u5317\u4EAC"}},
-                 u"Features", u"Proxy", u"proxy.example:3128"}));
+                 {{WIDE("Z\u00FCrich"), WIDE("https://example.test/z\u00FCrich")},
+                  {WIDE("\u5317\u4EAC"), WIDE("https://example.test/\u5317\u4EAC")}},
+                 WIDE("Features"), WIDE("Proxy"), WIDE("proxy.example:3128")}));
 
 TEST_F(SettingsFileTest, ProfileIntegersReadFromEveryEncoding) {
     Install("windows-1252.ini");
@@ -148,7 +148,7 @@ TEST_P(SettingsWriteBackTest, ChangesOnlyTheValueAndKeepsTheEncoding) {
     EXPECT_EQ(ReadBytes(file()), Replaced(Fixture(c.fixture), c.from, c.to)) << c.what;
 }
 
-bool AddCafe(CCorvaleAppConfig& config) { return config.AddBookmark(u"Caf\u00E9 2", u"https://example.test/\u20AC"); }
+bool AddCafe(CCorvaleAppConfig& config) { return config.AddBookmark(WIDE("Caf\u00E9 2"), WIDE("https://example.test/\u20AC")); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsWriteBackTest,
@@ -158,28 +158,28 @@ INSTANTIATE_TEST_SUITE_P(
         WriteBackCase{"the proxy in Windows-1252", "windows-1252.ini",
                       [](CCorvaleAppConfig& config) {
                           return config.app->WriteProfileStringW(kFeaturesSection, kProxyKey,
-                                                                 u"pr\u00F6xy.example:1") != FALSE;
+                                                                 WIDE("pr\u00F6xy.example:1")) != FALSE;
                       },
                       "Proxy=proxy.example:8080", "Proxy=pr\xF6xy.example:1"},
         WriteBackCase{"removing the middle bookmark of a Windows-1252 file", "windows-1252.ini",
                       [](CCorvaleAppConfig& config) {
-                          return config.RemoveBookmark(u"\u00DCber uns", u"https://example.test/\u00FCber");
+                          return config.RemoveBookmark(WIDE("\u00DCber uns"), WIDE("https://example.test/\u00FCber"));
                       },
                       // The value as read has lost its last blank; so has the value written.
                       "\xDC" "ber uns \\-\\ https://example.test/\xFC" "ber \\-\\ Preis 5 \x80 \\-\\ "
                       "https://example.test/preis?w\xE4hrung=\x80 \\-\\ \r\n",
                       "Preis 5 \x80 \\-\\ https://example.test/preis?w\xE4hrung=\x80 \\-\\\r\n"},
         WriteBackCase{"a bookmark in a UTF-16LE file", "utf-16le.ini", AddCafe,
-                      Le(u"https://example.test/el \\-\\ \r\n"),
-                      Le(u"https://example.test/el \\-\\ Caf\u00E9 2 \\-\\ https://example.test/\u20AC \\-\\ \r\n")},
+                      Le(WIDE("https://example.test/el \\-\\ \r\n")),
+                      Le(WIDE("https://example.test/el \\-\\ Caf\u00E9 2 \\-\\ https://example.test/\u20AC \\-\\ \r\n"))},
         WriteBackCase{"an integer in a UTF-16LE file", "utf-16le.ini",
                       [](CCorvaleAppConfig& config) {
                           return config.app->WriteProfileInt(kFeaturesSection, kProxyModeKey, 0) != FALSE;
                       },
-                      Le(u"ProxyMode=2"), Le(u"ProxyMode=0")},
+                      Le(WIDE("ProxyMode=2")), Le(WIDE("ProxyMode=0"))},
         WriteBackCase{"a bookmark in a UTF-8 file with LF line ends", "utf-8.ini",
                       [](CCorvaleAppConfig& config) {
-                          return config.AddBookmark(u"\u0391\u03B8\u03AE\u03BD\u03B1", u"https://example.test/a");
+                          return config.AddBookmark(WIDE("\u0391\u03B8\u03AE\u03BD\u03B1"), WIDE("https://example.test/a"));
                       },
                       "\xE4\xBA\xAC \\-\\ \n",
                       "\xE4\xBA\xAC \\-\\ \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \\-\\ https://example.test/a \\-\\ \n"},
@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFileTest, AddingAndRemovingABookmarkRestoresEveryFileExactly) {
     for (const char* fixture : {"windows-1252.ini", "utf-16le.ini", "utf-8.ini"}) {
         Install(fixture);
-        ASSERT_TRUE(config_.AddBookmark(u"\u00C9t\u00E9", u"https://example.test/\u00E9t\u00E9")) << fixture;
-        ASSERT_TRUE(config_.RemoveBookmark(u"\u00C9t\u00E9", u"https://example.test/\u00E9t\u00E9")) << fixture;
+        ASSERT_TRUE(config_.AddBookmark(WIDE("\u00C9t\u00E9"), WIDE("https://example.test/\u00E9t\u00E9"))) << fixture;
+        ASSERT_TRUE(config_.RemoveBookmark(WIDE("\u00C9t\u00E9"), WIDE("https://example.test/\u00E9t\u00E9"))) << fixture;
         EXPECT_EQ(ReadBytes(file()), Fixture(fixture)) << fixture;
     }
 }
@@ -204,22 +204,22 @@ TEST_F(SettingsFileTest, AddingAndRemovingABookmarkRestoresEveryFileExactly) {
 // byte-order mark: every other line keeps its text, and the file stays UTF-16LE after.
 TEST_F(SettingsFileTest, AWindows1252FileThatMustHoldOtherTextBecomesUtf16) {
     Install("windows-1252.ini");
-    ASSERT_TRUE(config_.AddBookmark(u"\u65E5\u672C\u8A9E", u"https://example.test/\u65E5\u672C"));
-    const std::u16string expected =
-        u"; Written by the Windows version\r\n"
-        u"[Features]\r\n"
-        u"Bookmarks=Caf\u00E9 \\-\\ https://example.test/caf\u00E9 \\-\\ \u00DCber uns \\-\\ "
-        u"https://example.test/\u00FCber \\-\\ Preis 5 \u20AC \\-\\ https://example.test/preis?w\u00E4hrung=\u20AC "
-        u"\\-\\ \u65E5\u672C\u8A9E \\-\\ https://example.test/\u65E5\u672C \\-\\ \r\n"
-        u"ProxyMode=1\r\n"
-        u"Proxy=proxy.example:8080\r\n"
-        u"\r\n"
-        u"[Other]\r\n"
-        u"Note=\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D\r\n";
+    ASSERT_TRUE(config_.AddBookmark(WIDE("\u65E5\u672C\u8A9E"), WIDE("https://example.test/\u65E5\u672C")));
+    const WString expected =
+        WIDE("; Written by the Windows version\r\n")
+        WIDE("[Features]\r\n")
+        WIDE("Bookmarks=Caf\u00E9 \\-\\ https://example.test/caf\u00E9 \\-\\ \u00DCber uns \\-\\ ")
+        WIDE("https://example.test/\u00FCber \\-\\ Preis 5 \u20AC \\-\\ https://example.test/preis?w\u00E4hrung=\u20AC ")
+        WIDE("\\-\\ \u65E5\u672C\u8A9E \\-\\ https://example.test/\u65E5\u672C \\-\\ \r\n")
+        WIDE("ProxyMode=1\r\n")
+        WIDE("Proxy=proxy.example:8080\r\n")
+        WIDE("\r\n")
+        WIDE("[Other]\r\n")
+        WIDE("Note=\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D\r\n");
     EXPECT_EQ(ReadBytes(file()), kLeMark + Le(expected));
 
-    ASSERT_TRUE(config_.RemoveBookmark(u"\u65E5\u672C\u8A9E", u"https://example.test/\u65E5\u672C"));
-    ASSERT_TRUE(config_.AddBookmark(u"plain", u"https://example.test/"));
+    ASSERT_TRUE(config_.RemoveBookmark(WIDE("\u65E5\u672C\u8A9E"), WIDE("https://example.test/\u65E5\u672C")));
+    ASSERT_TRUE(config_.AddBookmark(WIDE("plain"), WIDE("https://example.test/")));
     const std::string bytes = ReadBytes(file());
     EXPECT_EQ(bytes.substr(0, 2), kLeMark) << "once UTF-16LE, the file stays so";
     EXPECT_EQ(Describe(config_.GetBookmarks()),
@@ -229,7 +229,7 @@ TEST_F(SettingsFileTest, AWindows1252FileThatMustHoldOtherTextBecomesUtf16) {
 }
 
 TEST_F(SettingsFileTest, ANewFileIsUtf8) {
-    ASSERT_TRUE(config_.AddBookmark(u"\u65E5\u672C", u"https://example.test/\u00E9"));
+    ASSERT_TRUE(config_.AddBookmark(WIDE("\u65E5\u672C"), WIDE("https://example.test/\u00E9")));
     EXPECT_EQ(ReadBytes(file()),
               "[Features]\r\nBookmarks= \xE6\x97\xA5\xE6\x9C\xAC \\-\\ https://example.test/\xC3\xA9 \\-\\ \r\n");
 }
@@ -250,7 +250,7 @@ TEST_P(AwkwardFileTest, OnlyTheChangedValueChanges) {
     const AwkwardFile& c = GetParam();
     EXPECT_EQ(ini::IniDocument::Parse(c.bytes).Serialize(), c.bytes) << "read and written unchanged";
     WriteBytes(file(), c.bytes);
-    ASSERT_TRUE(ini::WriteIniValue(FromHostPath(file().string()), u"Features", u"Proxy", u"b"));
+    ASSERT_TRUE(ini::WriteIniValue(FromHostPath(file().string()), WIDE("Features"), WIDE("Proxy"), WIDE("b")));
     EXPECT_EQ(ReadBytes(file()), Replaced(c.bytes, c.proxyA, c.proxyB));
 }
 
@@ -266,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
         AwkwardFile{"Windows-1252 with every byte above 0x7F, the five undefined ones too",
                     "; " + EveryHighByte() + "\r\n[Features]\r\nProxy=a\r\n", "Proxy=a", "Proxy=b"},
         AwkwardFile{"UTF-16LE with lone surrogates, a NUL unit and an odd last byte",
-                    kLeMark + Le(u"; \xD800 x \xDC00\r\n[Features]\r\nProxy=a\r\nX=") +
+                    kLeMark + Le(WIDE("; \xD800 x \xDC00\r\n[Features]\r\nProxy=a\r\nX=")) +
                         std::string("\0\0\x3D\xD8\x01", 5),
-                    Le(u"Proxy=a"), Le(u"Proxy=b")},
+                    Le(WIDE("Proxy=a")), Le(WIDE("Proxy=b"))},
         AwkwardFile{"UTF-16LE with LF line ends and no line end at the end",
-                    kLeMark + Le(u"[Features]\nProxy=a"), Le(u"Proxy=a"), Le(u"Proxy=b")},
+                    kLeMark + Le(WIDE("[Features]\nProxy=a")), Le(WIDE("Proxy=a")), Le(WIDE("Proxy=b"))},
         AwkwardFile{"UTF-8 mark with a broken sequence", "\xEF\xBB\xBF; \xC3(\r\n[Features]\r\nProxy=a\r\n",
                     "Proxy=a", "Proxy=b"},
         AwkwardFile{"Windows-1252 text that is also valid UTF-8 is taken as UTF-8 and kept",
@@ -285,21 +285,21 @@ TEST_F(SettingsFileTest, AWindows1252FileStaysRecognisableWhenItsLastNonUtf8Byte
     };
     const Case cases[] = {
         {"the value is replaced",
-         [](CWinApp& app) { return app.WriteProfileStringW(u"Features", u"Proxy", u"plain") != FALSE; }},
-        {"the key is removed", [](CWinApp& app) { return app.WriteProfileStringW(u"Features", u"Proxy", nullptr) != FALSE; }},
-        {"the section is removed", [](CWinApp& app) { return app.WriteProfileStringW(u"Features", nullptr, nullptr) != FALSE; }},
+         [](CWinApp& app) { return app.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("plain")) != FALSE; }},
+        {"the key is removed", [](CWinApp& app) { return app.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), nullptr) != FALSE; }},
+        {"the section is removed", [](CWinApp& app) { return app.WriteProfileStringW(WIDE("Features"), nullptr, nullptr) != FALSE; }},
     };
     for (const Case& c : cases) {
         // "\xC3\xA9" is two characters in Windows-1252 and would be one in UTF-8.
         WriteBytes(file(), "[Other]\r\nNote=\xC3\xA9\r\n[Features]\r\nProxy=\xE9\r\n");
         ASSERT_TRUE(c.edit(app_)) << c.what;
         EXPECT_EQ(ini::IniDocument::Parse(ReadBytes(file())).Encoding(), TextEncoding::Utf16LeWithMark) << c.what;
-        EXPECT_EQ(text::ToUtf8(app_.GetProfileStringW(u"Other", u"Note", u"")), "\xC3\x83\xC2\xA9") << c.what;
-        EXPECT_EQ(ReadBytes(file()).substr(0, 6), kLeMark + Le(u"[O")) << c.what;
+        EXPECT_EQ(text::ToUtf8(app_.GetProfileStringW(WIDE("Other"), WIDE("Note"), WIDE(""))), "\xC3\x83\xC2\xA9") << c.what;
+        EXPECT_EQ(ReadBytes(file()).substr(0, 6), kLeMark + Le(WIDE("[O"))) << c.what;
     }
     // Plain ASCII reads the same in every encoding and stays as it was.
     WriteBytes(file(), "[Features]\r\nProxy=\xE9\r\n");
-    ASSERT_TRUE(app_.WriteProfileStringW(u"Features", u"Proxy", u"plain"));
+    ASSERT_TRUE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("plain")));
     EXPECT_EQ(ReadBytes(file()), "[Features]\r\nProxy=plain\r\n");
 }
 
@@ -330,21 +330,21 @@ TEST(TextEncodingTest, ValidUtf8WinsThenTheUtf16MarkThenWindows1252) {
 
 TEST(Windows1252Test, EveryByteHasACharacterAndComesBack) {
     for (int b = 0; b <= 0xFF; ++b) {
-        const char16_t character = codepage::Windows1252ToUnicode(static_cast<unsigned char>(b));
+        const WCHAR character = codepage::Windows1252ToUnicode(static_cast<unsigned char>(b));
         EXPECT_EQ(codepage::UnicodeToWindows1252(character), static_cast<unsigned char>(b)) << b;
     }
-    EXPECT_EQ(codepage::Windows1252ToUnicode(0x80), u'\u20AC');
-    EXPECT_EQ(codepage::Windows1252ToUnicode(0x9F), u'\u0178');
-    EXPECT_EQ(codepage::Windows1252ToUnicode(0x81), u'\u0081') << "undefined: the C1 control of that number";
-    EXPECT_EQ(codepage::Windows1252ToUnicode(0xE9), u'\u00E9');
+    EXPECT_EQ(codepage::Windows1252ToUnicode(0x80), WIDE('\u20AC'));
+    EXPECT_EQ(codepage::Windows1252ToUnicode(0x9F), WIDE('\u0178'));
+    EXPECT_EQ(codepage::Windows1252ToUnicode(0x81), WIDE('\u0081')) << "undefined: the C1 control of that number";
+    EXPECT_EQ(codepage::Windows1252ToUnicode(0xE9), WIDE('\u00E9'));
 }
 
 TEST(Windows1252Test, CharactersWithoutAByteAreNotSwappedForLookAlikes) {
-    for (const char16_t character : {u'\u0080', u'\u009F', u'\u0100', u'\u0141', u'\u2212', u'\u65E5', u'\xD800'}) {
+    for (const WCHAR character : {WIDE('\u0080'), WIDE('\u009F'), WIDE('\u0100'), WIDE('\u0141'), WIDE('\u2212'), WIDE('\u65E5'), WIDE('\xD800')}) {
         EXPECT_EQ(codepage::UnicodeToWindows1252(character), std::nullopt) << static_cast<int>(character);
     }
-    EXPECT_TRUE(ini::FitsWindows1252(u"Caf\u00E9 \u00DCber \u20AC \u2122"));
-    EXPECT_FALSE(ini::FitsWindows1252(u"Caf\u00E9 \u0141\u00F3d\u017A"));
+    EXPECT_TRUE(ini::FitsWindows1252(WIDE("Caf\u00E9 \u00DCber \u20AC \u2122")));
+    EXPECT_FALSE(ini::FitsWindows1252(WIDE("Caf\u00E9 \u0141\u00F3d\u017A")));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using LocalRegister = std::int32_t (*)(std::int32_t);
 using RegisterServer = std::int32_t (*)();
 
-constexpr char16_t kClassKey[] = u"CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}\\InprocServer32";
+constexpr WCHAR kClassKey[] = WIDE("CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}\\InprocServer32");
 
 // A copy of the module in a folder of its own, loaded for the rest of the process (the
 // program never unloads it, and a class it registered must not outlive its code).
@@ -60,8 +60,8 @@ const std::string kWholeList = "loader.js\ncore.js\r\nplayer.wasm\n";
 
 struct MadeClass {
     HRESULT created = E_FAIL;
-    std::u16string folder;
-    std::u16string loader;
+    WString folder;
+    WString loader;
 };
 
 MadeClass CreateFlashControl() {
@@ -73,8 +73,8 @@ MadeClass CreateFlashControl() {
     CComBSTR folder, loader;
     EXPECT_EQ(player->GetFolder(&folder), S_OK);
     EXPECT_EQ(player->GetLoader(&loader), S_OK);
-    made.folder = folder.get() ? folder.get() : u"";
-    made.loader = loader.get() ? loader.get() : u"";
+    made.folder = folder.get() ? folder.get() : WIDE("");
+    made.loader = loader.get() ? loader.get() : WIDE("");
     return made;
 }
 
@@ -114,7 +114,7 @@ TEST(FlashModuleTest, ActivationMakesTheClassAvailableOnlyWithAReadablePlayer) {
     MadeClass made = CreateFlashControl();
     ASSERT_EQ(made.created, S_OK);
     EXPECT_EQ(made.folder, FromHostPath(fs::canonical(copy.playerFolder).string()));
-    EXPECT_EQ(made.loader, u"loader.js") << "the list's first file is the loader";
+    EXPECT_EQ(made.loader, WIDE("loader.js")) << "the list's first file is the loader";
     EXPECT_EQ(copy.localRegister(0), 1) << "a second activation keeps the class";
 
     // The player goes: the next activation reports failure and takes the class back.
@@ -138,14 +138,14 @@ TEST(FlashModuleTest, SystemWideRegistrationWritesTheClassKeyOrReportsWhyNot) {
 
         HKEY key = nullptr;
         ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, kClassKey, 0, KEY_READ, &key), static_cast<LONG>(ERROR_SUCCESS));
-        char16_t value[512] = {};
+        WCHAR value[512] = {};
         DWORD size = sizeof value;
         DWORD type = 0;
         EXPECT_EQ(RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size),
                   static_cast<LONG>(ERROR_SUCCESS));
         RegCloseKey(key);
         EXPECT_EQ(type, REG_SZ);
-        EXPECT_EQ(std::u16string(value), FromHostPath(fs::canonical(copy.folder / "MOXVE32_24.ocx").string()));
+        EXPECT_EQ(WString(value), FromHostPath(fs::canonical(copy.folder / "MOXVE32_24.ocx").string()));
         const std::string hive = testing_support::ReadBytes(machine / "HKEY_CLASSES_ROOT.reg");
         EXPECT_NE(hive.find("[HKEY_CLASSES_ROOT\\CLSID\\{D27CDB6E-AE6D-11cf-96B8-444553540000}\\InprocServer32]"),
                   std::string::npos)

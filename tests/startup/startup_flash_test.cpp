@@ -26,23 +26,23 @@ const char* Name(FlashModule kind) {
     return "?";
 }
 
-std::u16string ProgramBaseName() {
+WString ProgramBaseName() {
     return text::FromUtf8(startup_test::fs::read_symlink("/proc/self/exe").stem().string());
 }
 
 void ExpectFatalMessage(const sim::MessageBoxShown& box) {
-    EXPECT_EQ(box.text, u"Could not initialize the Flash Player: unable to proceed");
-    EXPECT_EQ(box.caption, u"FATAL ERROR");
+    EXPECT_EQ(box.text, WIDE("Could not initialize the Flash Player: unable to proceed"));
+    EXPECT_EQ(box.caption, WIDE("FATAL ERROR"));
     EXPECT_EQ(box.type, MB_ICONERROR);
     EXPECT_EQ(box.owner, nullptr);
 }
 
 void ExpectFlashWarning(const sim::MessageBoxShown& box) {
     EXPECT_EQ(box.text,
-              u"No Flash Player is found registered in the system. This may cause your Flash-based application to not "
-              u"recognise the presence of Flash Player within the packaged browser.\n\nTo rectify this, please contact "
-              u"KELVARO for a utility to restore the registry settings so that JavaScript will believe there is a Flash "
-              u"Player present.");
+              WIDE("No Flash Player is found registered in the system. This may cause your Flash-based application to not ")
+              WIDE("recognise the presence of Flash Player within the packaged browser.\n\nTo rectify this, please contact ")
+              WIDE("KELVARO for a utility to restore the registry settings so that JavaScript will believe there is a Flash ")
+              WIDE("Player present."));
     EXPECT_EQ(box.caption, ProgramBaseName()) << "the application name is the executable's name";
     EXPECT_EQ(box.type, MB_ICONWARNING);
     EXPECT_EQ(box.owner, nullptr);
@@ -93,8 +93,8 @@ TEST(StartupFlashTest, RegisteredFlashRunsTheWindowWithoutAnyMessage) {
     StartupOutcome outcome = harness.Run({}, FlashModule::Succeeds);
     EXPECT_TRUE(outcome.messageBoxes.empty());
     ASSERT_TRUE(outcome.window);
-    EXPECT_EQ(outcome.window->caption, u"Pelmarin") << "the main window is the application's main window";
-    EXPECT_EQ(outcome.window->navigations, std::vector<std::u16string>{kBuiltInStartUrl});
+    EXPECT_EQ(outcome.window->caption, WIDE("Pelmarin")) << "the main window is the application's main window";
+    EXPECT_EQ(outcome.window->navigations, std::vector<WString>{kBuiltInStartUrl});
     EXPECT_EQ(outcome.calls, "DllLocalRegister(0)\n");
     EXPECT_EQ(outcome.result, FALSE) << "InitInstance returns FALSE on every path";
 }

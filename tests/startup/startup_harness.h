@@ -84,7 +84,7 @@ public:
 
     // Gives back every reference the program took; the process would have ended instead.
     void Unload() {
-        const std::u16string name = FromHostPath(path_.string());
+        const WString name = FromHostPath(path_.string());
         for (int i = 0; i < 16; ++i) {
             HMODULE module = GetModuleHandleW(name.c_str());
             if (!module || !FreeLibrary(module)) break;
@@ -102,16 +102,16 @@ struct StartupOutcome {
     std::vector<sim::MessageBoxShown> messageBoxes;
     // Filled by the first step of the main window's loop; absent when no window ran.
     struct Window {
-        std::u16string caption;
-        std::vector<std::u16string> navigations;
+        WString caption;
+        std::vector<WString> navigations;
         std::size_t messageBoxesBefore = 0;  // message boxes shown before the window ran
         bool loggingOn = false;
         bool fullScreen = false;
     };
     std::optional<Window> window;
-    std::u16string profileName;  // empty when none was set
-    std::u16string registryKey;  // empty when none was set
-    std::u16string appName;
+    WString profileName;  // empty when none was set
+    WString registryKey;  // empty when none was set
+    WString appName;
     std::string calls;  // calls into the Flash module, one per line
 };
 
@@ -137,9 +137,9 @@ public:
         ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, startup::kFlashClassKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                   &key, nullptr),
                   static_cast<LONG>(ERROR_SUCCESS));
-        const std::u16string server = u"C:\\Windows\\SysWOW64\\Macromed\\Flash\\Flash.ocx";
+        const WString server = WIDE("C:\\Windows\\SysWOW64\\Macromed\\Flash\\Flash.ocx");
         RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                       static_cast<DWORD>((server.size() + 1) * sizeof(char16_t)));
+                       static_cast<DWORD>((server.size() + 1) * sizeof(WCHAR)));
         RegCloseKey(key);
     }
 
@@ -179,9 +179,9 @@ public:
             });
             outcome.result = app.InitInstance();
             outcome.messageBoxes = desktop.messageBoxes;
-            outcome.profileName = app.m_pszProfileName ? app.m_pszProfileName : u"";
-            outcome.registryKey = app.m_pszRegistryKey ? app.m_pszRegistryKey : u"";
-            outcome.appName = app.m_pszAppName ? app.m_pszAppName : u"";
+            outcome.profileName = app.m_pszProfileName ? app.m_pszProfileName : WIDE("");
+            outcome.registryKey = app.m_pszRegistryKey ? app.m_pszRegistryKey : WIDE("");
+            outcome.appName = app.m_pszAppName ? app.m_pszAppName : WIDE("");
             // Start-up never uninitialises COM; the process would end here.
             CoUninitialize();
         }

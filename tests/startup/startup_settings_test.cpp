@@ -16,7 +16,7 @@ using startup_test::StartupHarness;
 using startup_test::StartupOutcome;
 using testing_support::ScopedEnvironment;
 
-constexpr char16_t kRegistryFallback[] = u"Local AppWizard-Generated Applications";
+constexpr WCHAR kRegistryFallback[] = WIDE("Local AppWizard-Generated Applications");
 
 TEST(StartupSettingsTest, TheSettingsFolderChainIsMadeAndTheIniFileBecomesTheProfile) {
     for (bool foldersExist : {false, true}) {
@@ -26,8 +26,8 @@ TEST(StartupSettingsTest, TheSettingsFolderChainIsMadeAndTheIniFileBecomesThePro
         if (foldersExist) fs::create_directories(harness.settingsFolder());
         StartupOutcome outcome = harness.Run({}, FlashModule::Succeeds);
         EXPECT_TRUE(fs::is_directory(harness.settingsFolder()));
-        EXPECT_EQ(outcome.profileName, FromHostPath(harness.configHome().string()) + u"\\Quendris\\Pelmarin\\AppSettings.ini");
-        EXPECT_EQ(outcome.registryKey, u"");
+        EXPECT_EQ(outcome.profileName, FromHostPath(harness.configHome().string()) + WIDE("\\Quendris\\Pelmarin\\AppSettings.ini"));
+        EXPECT_EQ(outcome.registryKey, WIDE(""));
         EXPECT_TRUE(outcome.window);
         EXPECT_TRUE(outcome.messageBoxes.empty());
     }
@@ -40,7 +40,7 @@ TEST(StartupSettingsTest, WithoutAnApplicationDataFolderTheSettingsGoToTheRegist
     ScopedEnvironment noHome("HOME", std::nullopt);
     StartupOutcome outcome = harness.Run({}, FlashModule::Succeeds);
     EXPECT_EQ(outcome.registryKey, kRegistryFallback);
-    EXPECT_EQ(outcome.profileName, u"");
+    EXPECT_EQ(outcome.profileName, WIDE(""));
     EXPECT_TRUE(outcome.window) << "start-up goes on";
     EXPECT_TRUE(outcome.messageBoxes.empty());
 }
@@ -55,7 +55,7 @@ TEST(StartupSettingsTest, ASettingsFolderThatCannotBeMadeLeavesTheIniFileUnsetAn
         fs::create_directories((harness.configHome() / blocked).parent_path());
         testing_support::WriteBytes(harness.configHome() / blocked, "not a folder");
         StartupOutcome outcome = harness.Run({}, FlashModule::Succeeds);
-        EXPECT_EQ(outcome.profileName, u"") << "no settings file path";
+        EXPECT_EQ(outcome.profileName, WIDE("")) << "no settings file path";
         EXPECT_EQ(outcome.registryKey, kRegistryFallback) << "the settings still have somewhere to live";
         EXPECT_TRUE(outcome.window);
         EXPECT_TRUE(outcome.messageBoxes.empty());
@@ -66,17 +66,17 @@ TEST(StartupSettingsTest, ASettingsFolderThatCannotBeMadeLeavesTheIniFileUnsetAn
 TEST(StartupSettingsTest, TheSwitchesReachTheMainWindow) {
     struct Case {
         std::vector<std::string> arguments;
-        std::u16string navigated;
+        WString navigated;
         bool logging;
         bool fullScreen;
     };
     const Case cases[] = {
         {{}, kBuiltInStartUrl, false, false},
-        {{"/URL", "https://example.com/page"}, u"https://example.com/page", false, false},
-        {{"/URL", ""}, u"", false, false},  // the empty address is navigated to, and nothing breaks
+        {{"/URL", "https://example.com/page"}, WIDE("https://example.com/page"), false, false},
+        {{"/URL", ""}, WIDE(""), false, false},  // the empty address is navigated to, and nothing breaks
         {{"/logs"}, kBuiltInStartUrl, true, false},
         {{"/k"}, kBuiltInStartUrl, false, true},
-        {{"-URL", "http://a/", "/k", "/logs"}, u"http://a/", true, true},
+        {{"-URL", "http://a/", "/k", "/logs"}, WIDE("http://a/"), true, true},
     };
     for (const Case& c : cases) {
         std::string trace;
@@ -86,7 +86,7 @@ TEST(StartupSettingsTest, TheSwitchesReachTheMainWindow) {
         harness.RegisterFlashClass();
         StartupOutcome outcome = harness.Run(c.arguments, FlashModule::Succeeds);
         ASSERT_TRUE(outcome.window);
-        EXPECT_EQ(outcome.window->navigations, std::vector<std::u16string>{c.navigated});
+        EXPECT_EQ(outcome.window->navigations, std::vector<WString>{c.navigated});
         EXPECT_EQ(outcome.window->loggingOn, c.logging);
         EXPECT_EQ(outcome.window->fullScreen, c.fullScreen);
     }

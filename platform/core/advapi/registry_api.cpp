@@ -12,7 +12,7 @@
 
 struct RegistryKeyObject {
     HKEY root = nullptr;   // the predefined key of the hive
-    std::u16string path;   // below the hive, "" for the hive's root
+    WString path;   // below the hive, "" for the hive's root
     REGSAM access = 0;
 };
 
@@ -37,7 +37,7 @@ OpenKeys& Keys() {
 // What a handle stands for: its hive's predefined key, its path and its rights.
 bool Resolve(HKEY key, RegistryKeyObject& out) {
     if (IsSupportedPredefinedKey(key)) {
-        out = {key, u"", KEY_ALL_ACCESS};
+        out = {key, WIDE(""), KEY_ALL_ACCESS};
         return true;
     }
     OpenKeys& keys = Keys();
@@ -56,19 +56,19 @@ bool MaySet(REGSAM access) {
 }
 
 // Joins a sub key to a path; false for names the files cannot hold (control characters).
-bool JoinPath(const std::u16string& base, LPCWSTR subKey, std::u16string& out) {
+bool JoinPath(const WString& base, LPCWSTR subKey, WString& out) {
     out = base;
     if (subKey == nullptr) return true;
-    std::u16string part;
+    WString part;
     auto flush = [&] {
         if (part.empty()) return;
-        if (!out.empty()) out += u'\\';
+        if (!out.empty()) out += WIDE('\\');
         out += part;
         part.clear();
     };
-    for (const char16_t* p = subKey; *p != u'\0'; ++p) {
+    for (const WCHAR* p = subKey; *p != WIDE('\0'); ++p) {
         if (*p < 0x20) return false;
-        if (*p == u'\\') {
+        if (*p == WIDE('\\')) {
             flush();
         } else {
             part += *p;
@@ -78,38 +78,38 @@ bool JoinPath(const std::u16string& base, LPCWSTR subKey, std::u16string& out) {
     return true;
 }
 
-std::u16string FullPath(const HiveLocation& hive, const std::u16string& path) {
-    return path.empty() ? hive.name : hive.name + u"\\" + path;
+WString FullPath(const HiveLocation& hive, const WString& path) {
+    return path.empty() ? hive.name : hive.name + WIDE("\\") + path;
 }
 
-bool StartsWithKey(const std::u16string& candidate, const std::u16string& key) {
-    return candidate.size() > key.size() && candidate[key.size()] == u'\\' &&
-           SameRegistryName(std::u16string_view(candidate).substr(0, key.size()), key);
+bool StartsWithKey(const WString& candidate, const WString& key) {
+    return candidate.size() > key.size() && candidate[key.size()] == WIDE('\\') &&
+           SameRegistryName(WStringView(candidate).substr(0, key.size()), key);
 }
 
 // A key exists when its section, or a section below it, does; a hive's root always exists.
-bool KeyExists(const RegistryDocument& document, const HiveLocation& hive, const std::u16string& path) {
+bool KeyExists(const RegistryDocument& document, const HiveLocation& hive, const WString& path) {
     if (path.empty()) return true;
-    const std::u16string full = FullPath(hive, path);
+    const WString full = FullPath(hive, path);
     return std::any_of(document.sections.begin(), document.sections.end(), [&](const RegistrySection& s) {
         return SameRegistryName(s.path, full) || StartsWithKey(s.path, full);
     });
 }
 
-RegistrySection* FindSection(RegistryDocument& document, const std::u16string& full) {
+RegistrySection* FindSection(RegistryDocument& document, const WString& full) {
     for (auto& section : document.sections) {
         if (SameRegistryName(section.path, full)) return &section;
     }
     return nullptr;
 }
 
-RegistrySection& EnsureSection(RegistryDocument& document, const std::u16string& full) {
+RegistrySection& EnsureSection(RegistryDocument& document, const WString& full) {
     if (RegistrySection* section = FindSection(document, full)) return *section;
     document.sections.push_back({full, {}});
     return document.sections.back();
 }
 
-HKEY NewHandle(HKEY root, std::u16string path, REGSAM access) {
+HKEY NewHandle(HKEY root, WString path, REGSAM access) {
     auto object = std::make_unique<RegistryKeyObject>();
     object->root = root;
     object->path = std::move(path);
@@ -120,8 +120,8 @@ HKEY NewHandle(HKEY root, std::u16string path, REGSAM access) {
     return object.release();
 }
 
-std::u16string ValueName(LPCWSTR name) {
-    return name ? std::u16string(name) : std::u16string();
+WString ValueName(LPCWSTR name) {
+    return name ? WString(name) : WString();
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result)
     *result = nullptr;
     RegistryKeyObject parent;
     if (!Resolve(key, parent)) return ERROR_INVALID_HANDLE;
-    std::u16string path;
+    WString path;
     if (!JoinPath(parent.path, subKey, path)) return ERROR_FILE_NOT_FOUND;
     if (!path.empty()) {
         const auto hive = LocateHive(parent.root);
@@ -147,7 +147,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM acce
     *result = nullptr;
     RegistryKeyObject parent;
     if (!Resolve(key, parent)) return ERROR_INVALID_HANDLE;
-    std::u16string path;
+    WString path;
     if (!JoinPath(parent.path, subKey, path)) return ERROR_INVALID_PARAMETER;
     const auto hive = LocateHive(parent.root);
     if (!hive) return ERROR_PATH_NOT_FOUND;
@@ -158,9 +158,9 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM acce
             if (KeyExists(document, *hive, path)) return ERROR_SUCCESS;  // made meanwhile
             // Every missing key on the way gets its section, as an export lists them.
             std::size_t at = 0;
-            while (at != std::u16string::npos) {
-                at = path.find(u'\\', at + 1);
-                const std::u16string prefix = path.substr(0, at);
+            while (at != WString::npos) {
+                at = path.find(WIDE('\\'), at + 1);
+                const WString prefix = path.substr(0, at);
                 if (!KeyExists(document, *hive, prefix)) EnsureSection(document, FullPath(*hive, prefix));
             }
             changed = created = true;
@@ -184,7 +184,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type,
     RegistryDocument document = ReadHive(*hive);
     if (!KeyExists(document, *hive, self.path)) return ERROR_KEY_DELETED_CODE;
     const RegistrySection* section = FindSection(document, FullPath(*hive, self.path));
-    const std::u16string name = ValueName(valueName);
+    const WString name = ValueName(valueName);
     const RegistryValue* value = nullptr;
     if (section) {
         for (const auto& v : section->values) {
@@ -221,10 +221,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     value.type = type;
     if (type == REG_SZ) {
         // The text up to its first terminator; a value always keeps one.
-        std::u16string text;
+        WString text;
         for (DWORD i = 0; i + 1 < dataSize; i += 2) {
-            const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-            if (c == u'\0') break;
+            const WCHAR c = static_cast<WCHAR>(data[i] | (data[i + 1] << 8));
+            if (c == WIDE('\0')) break;
             text += c;
         }
         value.data = RegistryStringData(text);
@@ -257,7 +257,7 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
     if (!MaySet(self.access)) return ERROR_ACCESS_DENIED;
     const auto hive = LocateHive(self.root);
     if (!hive) return ERROR_FILE_NOT_FOUND;
-    const std::u16string name = ValueName(valueName);
+    const WString name = ValueName(valueName);
 
     return ModifyHive(*hive, [&](RegistryDocument& document, bool& changed) -> LONG {
         if (!KeyExists(document, *hive, self.path)) return ERROR_KEY_DELETED_CODE;

@@ -200,11 +200,11 @@ std::optional<HiveLocation> LocateHive(HKEY key) {
     if (key == HKEY_CURRENT_USER) {
         const auto configHome = UserConfigHome();
         if (!configHome) return std::nullopt;
-        hive.name = u"HKEY_CURRENT_USER";
+        hive.name = WIDE("HKEY_CURRENT_USER");
         hive.folder = *configHome + "/pelmarin-platform";
     } else if (key == HKEY_LOCAL_MACHINE || key == HKEY_CLASSES_ROOT) {
         const char* machine = std::getenv("PELMARIN_MACHINE_REGISTRY");
-        hive.name = key == HKEY_LOCAL_MACHINE ? u"HKEY_LOCAL_MACHINE" : u"HKEY_CLASSES_ROOT";
+        hive.name = key == HKEY_LOCAL_MACHINE ? WIDE("HKEY_LOCAL_MACHINE") : WIDE("HKEY_CLASSES_ROOT");
         hive.folder = (machine != nullptr && machine[0] != '\0') ? machine : kMachineFolder;
     } else {
         return std::nullopt;

@@ -15,7 +15,7 @@
 #include "win32/types.h"
 
 struct HiveLocation {
-    std::u16string name;     // u"HKEY_CURRENT_USER"
+    WString name;     // u"HKEY_CURRENT_USER"
     std::string folder;      // host folder
     std::string file;        // host path of the .reg file
 };

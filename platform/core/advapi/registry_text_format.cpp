@@ -9,8 +9,8 @@ namespace {
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
 
-char16_t FoldCase(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+WCHAR FoldCase(WCHAR c) {
+    return (c >= WIDE('a') && c <= WIDE('z')) ? static_cast<WCHAR>(c - WIDE('a') + WIDE('A')) : c;
 }
 
 std::string_view TrimRight(std::string_view s) {
@@ -141,7 +141,7 @@ void PutValue(RegistrySection& section, RegistryValue value) {
     section.values.push_back(std::move(value));
 }
 
-RegistrySection& SectionFor(RegistryDocument& document, const std::u16string& path) {
+RegistrySection& SectionFor(RegistryDocument& document, const WString& path) {
     for (auto& section : document.sections) {
         if (SameRegistryName(section.path, path)) return section;
     }
@@ -149,7 +149,7 @@ RegistrySection& SectionFor(RegistryDocument& document, const std::u16string& pa
     return document.sections.back();
 }
 
-std::string Quoted(std::u16string_view text) {
+std::string Quoted(WStringView text) {
     std::string out = "\"";
     for (char c : text::ToUtf8(text)) {
         if (c == '\\' || c == '"') out += '\\';
@@ -171,11 +171,11 @@ std::string HexList(const std::vector<BYTE>& bytes) {
 
 // A REG_SZ whose text a quoted string carries unchanged: one terminator at the end, no
 // line breaks or other control characters.
-bool PrintableString(const std::vector<BYTE>& data, std::u16string& textOut) {
+bool PrintableString(const std::vector<BYTE>& data, WString& textOut) {
     if (data.size() < 2 || data.size() % 2 != 0) return false;
     textOut.clear();
     for (std::size_t i = 0; i + 2 < data.size(); i += 2) {
-        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        const WCHAR c = static_cast<WCHAR>(data[i] | (data[i + 1] << 8));
         if (c < 0x20) return false;
         textOut += c;
     }
@@ -184,7 +184,7 @@ bool PrintableString(const std::vector<BYTE>& data, std::u16string& textOut) {
 
 }  // namespace
 
-bool SameRegistryName(std::u16string_view a, std::u16string_view b) {
+bool SameRegistryName(WStringView a, WStringView b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
@@ -192,10 +192,10 @@ bool SameRegistryName(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-std::vector<BYTE> RegistryStringData(std::u16string_view text) {
+std::vector<BYTE> RegistryStringData(WStringView text) {
     std::vector<BYTE> data;
     data.reserve((text.size() + 1) * 2);
-    for (char16_t c : text) {
+    for (WCHAR c : text) {
         data.push_back(static_cast<BYTE>(c & 0xFF));
         data.push_back(static_cast<BYTE>(c >> 8));
     }
@@ -273,7 +273,7 @@ std::string SerializeRegistryText(const RegistryDocument& document) {
         for (const auto& value : section.values) {
             out += value.name.empty() ? std::string("@") : Quoted(value.name);
             out += '=';
-            std::u16string textValue;
+            WString textValue;
             if (value.type == REG_SZ && PrintableString(value.data, textValue)) {
                 out += Quoted(textValue);
             } else if (value.type == REG_DWORD && value.data.size() == 4) {

@@ -11,13 +11,13 @@
 #include "win32/constants.h"
 
 struct RegistryValue {
-    std::u16string name;     // empty: the key's default value
+    WString name;     // empty: the key's default value
     DWORD type = REG_NONE;
     std::vector<BYTE> data;  // as a query returns it; REG_SZ with its terminator
 };
 
 struct RegistrySection {
-    std::u16string path;  // e.g. u"HKEY_CURRENT_USER\\Software\\X"
+    WString path;  // e.g. u"HKEY_CURRENT_USER\\Software\\X"
     std::vector<RegistryValue> values;
 };
 
@@ -36,7 +36,7 @@ ParsedRegistryDocument ParseRegistryText(std::string_view utf8);
 std::string SerializeRegistryText(const RegistryDocument& document);
 
 // Key paths and value names compare without regard to the case of A-Z, as Windows' do.
-bool SameRegistryName(std::u16string_view a, std::u16string_view b);
+bool SameRegistryName(WStringView a, WStringView b);
 
 // The bytes of a REG_SZ value holding text (UTF-16LE with the terminator).
-std::vector<BYTE> RegistryStringData(std::u16string_view text);
+std::vector<BYTE> RegistryStringData(WStringView text);

@@ -11,12 +11,12 @@ BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
 
 BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 
-int CWnd::GetDlgItemText(int id, std::u16string& text) const {
+int CWnd::GetDlgItemText(int id, WString& text) const {
     text.clear();
     HWND control = ::GetDlgItem(m_hWnd, id);
     if (!control) return 0;
     int length = ::GetWindowTextLengthW(control);
-    text.assign(static_cast<std::size_t>(length) + 1, u'\0');
+    text.assign(static_cast<std::size_t>(length) + 1, WIDE('\0'));
     text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), length + 1)));
     return static_cast<int>(text.size());
 }

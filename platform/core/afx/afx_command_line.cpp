@@ -6,14 +6,14 @@ namespace {
 
 // The switch the system's restart support puts on the command line of a restarted program,
 // followed by ":" and the restart identifier.
-constexpr char16_t kRestartSwitch[] = u"RestartByRestartManager";
+constexpr WCHAR kRestartSwitch[] = WIDE("RestartByRestartManager");
 
 bool IsRestartSwitch(const WCHAR* param) {
-    const std::u16string_view text(param);
-    const std::u16string_view name(kRestartSwitch);
+    const WStringView text(param);
+    const WStringView name(kRestartSwitch);
     if (text.size() < name.size()) return false;
-    const std::u16string head(text.substr(0, name.size()));
-    return _wcsicmp(head.c_str(), kRestartSwitch) == 0 && (text.size() == name.size() || text[name.size()] == u':');
+    const WString head(text.substr(0, name.size()));
+    return _wcsicmp(head.c_str(), kRestartSwitch) == 0 && (text.size() == name.size() || text[name.size()] == WIDE(':'));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     for (int index = 1; index < count; ++index) {
         const WCHAR* argument = arguments[index];
         if (argument == nullptr) continue;
-        const bool isFlag = argument[0] == u'/' || argument[0] == u'-';
+        const bool isFlag = argument[0] == WIDE('/') || argument[0] == WIDE('-');
         info.ParseParam(isFlag ? argument + 1 : argument, isFlag ? TRUE : FALSE, index + 1 == count ? TRUE : FALSE);
     }
 }

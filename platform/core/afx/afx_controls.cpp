@@ -10,7 +10,7 @@ BOOL CReBar::Create(CWnd* parent, DWORD barStyle, DWORD style, UINT id) {
     RECT client{};
     ::GetClientRect(parent->m_hWnd, &client);
     RECT rect{0, 0, client.right, 0};
-    HWND window = platform::CreateControlWindow(platform::WindowClass::ReBar, 0, u"", windowStyle, rect,
+    HWND window = platform::CreateControlWindow(platform::WindowClass::ReBar, 0, WIDE(""), windowStyle, rect,
                                                 parent->m_hWnd, static_cast<int>(id));
     return window && Attach(window);
 }
@@ -18,14 +18,14 @@ BOOL CReBar::Create(CWnd* parent, DWORD barStyle, DWORD style, UINT id) {
 BOOL CReBar::AddBar(CWnd* child, LPCWSTR text, void*, DWORD bandStyle) {
     WindowObject* bar = platform::Live(m_hWnd);
     if (!bar || !child || !platform::Live(child->m_hWnd)) return FALSE;
-    bar->bands.push_back({text ? std::u16string(text) : std::u16string(), child->m_hWnd, bandStyle});
+    bar->bands.push_back({text ? WString(text) : WString(), child->m_hWnd, bandStyle});
     if (platform::HasBackend()) platform::CurrentBackend().WindowChanged(m_hWnd, platform::kChangeBands);
     return TRUE;
 }
 
 BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
-    HWND window = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, u"", style, rect,
+    HWND window = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, WIDE(""), style, rect,
                                                 parent->m_hWnd, static_cast<int>(id));
     return window && Attach(window);
 }

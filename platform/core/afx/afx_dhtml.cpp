@@ -150,14 +150,14 @@ BOOL CDHtmlDialog::OnInitDialog() {
 
 void CDHtmlDialog::Navigate(LPCWSTR url, DWORD flags, LPCWSTR targetFrame, LPCWSTR headers, void*, DWORD) {
     if (!m_pBrowserApp) return;
-    CComBSTR address(url ? url : u"");
+    CComBSTR address(url ? url : WIDE(""));
     VARIANT vFlags, vTarget, vHeaders, vPost;
     vFlags.vt = VT_I4;
     vFlags.lVal = static_cast<LONG>(flags);
     vTarget.vt = VT_BSTR;
-    vTarget.bstrVal = SysAllocString(targetFrame ? targetFrame : u"");
+    vTarget.bstrVal = SysAllocString(targetFrame ? targetFrame : WIDE(""));
     vHeaders.vt = VT_BSTR;
-    vHeaders.bstrVal = SysAllocString(headers ? headers : u"");
+    vHeaders.bstrVal = SysAllocString(headers ? headers : WIDE(""));
     m_pBrowserApp->Navigate(address, &vFlags, &vTarget, &vPost, &vHeaders);
     VariantClear(&vTarget);
     VariantClear(&vHeaders);
@@ -165,10 +165,10 @@ void CDHtmlDialog::Navigate(LPCWSTR url, DWORD flags, LPCWSTR targetFrame, LPCWS
 
 BOOL CDHtmlDialog::LoadFromResource(UINT htmlResId) {
     // res://<module path>/<id>, the address of the program's own HTML resource.
-    char16_t module[MAX_PATH] = {};
+    WCHAR module[MAX_PATH] = {};
     if (!GetModuleFileNameW(nullptr, module, MAX_PATH)) return FALSE;
-    std::u16string address = u"res://" + std::u16string(module) + u"/";
-    for (char c : std::to_string(htmlResId)) address += static_cast<char16_t>(c);
+    WString address = WIDE("res://") + WString(module) + WIDE("/");
+    for (char c : std::to_string(htmlResId)) address += static_cast<WCHAR>(c);
     m_nHtmlResID = htmlResId;
     Navigate(address.c_str());
     return TRUE;
@@ -186,7 +186,7 @@ bool CDHtmlDialog::FireDHtmlEvent(DISPID dispId, IHTMLElement* element) {
     if (!element) return false;
     CComBSTR id;
     if (FAILED(element->get_id(&id))) return false;
-    std::u16string elementId = id.get() ? std::u16string(id.get(), id.Length()) : std::u16string();
+    WString elementId = id.get() ? WString(id.get(), id.Length()) : WString();
     for (const DHtmlEventMapEntry* entry = GetDHtmlEventMap(); entry && entry->type != DHtmlEventMapEntryType::End;
          ++entry) {
         if (entry->type != DHtmlEventMapEntryType::ElementId || entry->dispId != dispId || !entry->elementId ||
@@ -207,7 +207,7 @@ void CDHtmlDialog::OnNavigateComplete(IDispatch* disp, LPCWSTR url) {
     disp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
     m_pBrowserApp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
     if (!a || a.get() != b.get()) return;
-    m_strCurrentUrl = url ? url : u"";
+    m_strCurrentUrl = url ? url : WIDE("");
     CComPtr<IDispatch> document;
     m_spHtmlDoc.Release();
     if (m_pBrowserApp->get_Document(&document) == S_OK && document)
@@ -265,7 +265,7 @@ HRESULT CDHtmlDialog::OnDocWindowActivate(BOOL) { return E_NOTIMPL; }
 HRESULT CDHtmlDialog::OnFrameWindowActivate(BOOL) { return E_NOTIMPL; }
 HRESULT CDHtmlDialog::ResizeBorder(const RECT*, IOleInPlaceUIWindow*, BOOL) { return E_NOTIMPL; }
 HRESULT CDHtmlDialog::TranslateAccelerator(MSG*, const GUID*, DWORD) { return S_FALSE; }
-HRESULT CDHtmlDialog::GetOptionKeyPath(char16_t**, DWORD) { return E_NOTIMPL; }
+HRESULT CDHtmlDialog::GetOptionKeyPath(WCHAR**, DWORD) { return E_NOTIMPL; }
 HRESULT CDHtmlDialog::GetDropTarget(IDropTarget*, IDropTarget** out) {
     if (out) *out = nullptr;
     return E_NOTIMPL;
@@ -274,7 +274,7 @@ HRESULT CDHtmlDialog::GetExternal(IDispatch** out) {
     if (out) *out = nullptr;
     return E_NOTIMPL;
 }
-HRESULT CDHtmlDialog::TranslateUrl(DWORD, char16_t*, char16_t** out) {
+HRESULT CDHtmlDialog::TranslateUrl(DWORD, WCHAR*, WCHAR** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return S_FALSE;

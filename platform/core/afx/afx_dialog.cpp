@@ -170,12 +170,12 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
     return FALSE;
 }
 
-void DDX_Text(CDataExchange* dx, int id, std::u16string& value) {
+void DDX_Text(CDataExchange* dx, int id, WString& value) {
     HWND control = ::GetDlgItem(dx->m_pDlgWnd->m_hWnd, id);
     if (!control) return;
     if (dx->m_bSaveAndValidate) {
         int length = ::GetWindowTextLengthW(control);
-        std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+        WString text(static_cast<std::size_t>(length) + 1, WIDE('\0'));
         text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), length + 1)));
         value = text;
     } else {

@@ -76,7 +76,7 @@ IUnknown* COleControlContainer::CreateControl(REFCLSID clsid, UINT id, const REC
     if (!(clsid == CLSID_WebBrowser) || !m_pWnd || !m_pWnd->m_hWnd) return nullptr;
     COleControlSite* site = nullptr;
     if (!m_pWnd->CreateControlSite(this, &site, id, clsid) || !site) site = new COleControlSite(this);
-    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, u"", WS_CHILD | WS_VISIBLE, rect,
+    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_CHILD | WS_VISIBLE, rect,
                                                 m_pWnd->m_hWnd, static_cast<int>(id));
     if (!window) {
         site->ExternalRelease();

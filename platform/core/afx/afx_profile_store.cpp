@@ -25,13 +25,13 @@ private:
     HKEY key_ = nullptr;
 };
 
-std::u16string SectionKeyPath(const CWinApp& app, LPCWSTR section) {
-    return std::u16string(u"Software\\") + app.m_pszRegistryKey + u"\\" + app.m_pszAppName + u"\\" + section;
+WString SectionKeyPath(const CWinApp& app, LPCWSTR section) {
+    return WString(WIDE("Software\\")) + app.m_pszRegistryKey + WIDE("\\") + app.m_pszAppName + WIDE("\\") + section;
 }
 
 bool CanUseRegistry(const CWinApp& app, LPCWSTR section) {
-    return app.m_pszRegistryKey != nullptr && app.m_pszAppName != nullptr && *app.m_pszAppName != u'\0' &&
-           section != nullptr && *section != u'\0';
+    return app.m_pszRegistryKey != nullptr && app.m_pszAppName != nullptr && *app.m_pszAppName != WIDE('\0') &&
+           section != nullptr && *section != WIDE('\0');
 }
 
 // Opens the section for reading; reading never creates keys.
@@ -62,7 +62,7 @@ std::optional<DWORD> ReadRegistryDword(const CWinApp& app, LPCWSTR section, LPCW
 }
 
 // Strings come back exactly as stored: no blanks stripped, no length limit.
-std::optional<std::u16string> ReadRegistryString(const CWinApp& app, LPCWSTR section, LPCWSTR entry) {
+std::optional<WString> ReadRegistryString(const CWinApp& app, LPCWSTR section, LPCWSTR entry) {
     RegistryKey key;
     if (!OpenSectionForReading(app, section, key)) return std::nullopt;
     DWORD type = REG_NONE;
@@ -73,8 +73,8 @@ std::optional<std::u16string> ReadRegistryString(const CWinApp& app, LPCWSTR sec
     }
     // The value may change between the two queries (another process); ask again while it grows.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        std::vector<char16_t> buffer(size / sizeof(char16_t) + 1, u'\0');
-        DWORD bufferSize = static_cast<DWORD>((buffer.size() - 1) * sizeof(char16_t));
+        std::vector<WCHAR> buffer(size / sizeof(WCHAR) + 1, WIDE('\0'));
+        DWORD bufferSize = static_cast<DWORD>((buffer.size() - 1) * sizeof(WCHAR));
         const LONG status =
             RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bufferSize);
         if (status == static_cast<LONG>(ERROR_MORE_DATA)) {
@@ -82,9 +82,9 @@ std::optional<std::u16string> ReadRegistryString(const CWinApp& app, LPCWSTR sec
             continue;
         }
         if (status != static_cast<LONG>(ERROR_SUCCESS) || type != REG_SZ) return std::nullopt;
-        const std::size_t units = std::min<std::size_t>(bufferSize / sizeof(char16_t), buffer.size() - 1);
-        std::u16string text(buffer.data(), units);
-        if (const std::size_t end = text.find(u'\0'); end != std::u16string::npos) text.resize(end);
+        const std::size_t units = std::min<std::size_t>(bufferSize / sizeof(WCHAR), buffer.size() - 1);
+        WString text(buffer.data(), units);
+        if (const std::size_t end = text.find(WIDE('\0')); end != WString::npos) text.resize(end);
         return text;
     }
     return std::nullopt;
@@ -108,20 +108,20 @@ bool DeleteRegistryValue(const CWinApp& app, LPCWSTR section, LPCWSTR entry) {
 }
 
 bool UsesIniFile(const CWinApp& app) {
-    return app.m_pszRegistryKey == nullptr && app.m_pszProfileName != nullptr && *app.m_pszProfileName != u'\0';
+    return app.m_pszRegistryKey == nullptr && app.m_pszProfileName != nullptr && *app.m_pszProfileName != WIDE('\0');
 }
 
 }  // namespace
 
 void CWinApp::SetRegistryKey(LPCWSTR key) {
-    registryKey_ = key != nullptr ? key : u"";
+    registryKey_ = key != nullptr ? key : WIDE("");
     m_pszRegistryKey = key != nullptr ? registryKey_.c_str() : nullptr;
     profileName_.clear();
     m_pszProfileName = nullptr;
 }
 
 void CWinApp::SetProfileName(LPCWSTR path) {
-    profileName_ = path != nullptr ? path : u"";
+    profileName_ = path != nullptr ? path : WIDE("");
     m_pszProfileName = path != nullptr ? profileName_.c_str() : nullptr;
     registryKey_.clear();
     m_pszRegistryKey = nullptr;
@@ -133,7 +133,7 @@ UINT CWinApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) {
         return ReadRegistryDword(*this, section, entry).value_or(static_cast<UINT>(defaultValue));
     }
     if (!UsesIniFile(*this)) return static_cast<UINT>(defaultValue);
-    const std::optional<std::u16string> text = ini::ReadIniValue(m_pszProfileName, section, entry);
+    const std::optional<WString> text = ini::ReadIniValue(m_pszProfileName, section, entry);
     if (!text) return static_cast<UINT>(defaultValue);
     return static_cast<UINT>(ini::ParseProfileInteger(*text).value_or(defaultValue));
 }
@@ -148,12 +148,12 @@ BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
                    : FALSE;
     }
     if (!UsesIniFile(*this)) return FALSE;
-    const std::u16string text = ini::FormatProfileInteger(value);
+    const WString text = ini::FormatProfileInteger(value);
     return ini::WriteIniValue(m_pszProfileName, section, entry, text.c_str()) ? TRUE : FALSE;
 }
 
-std::u16string CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
-    const std::u16string fallback = defaultValue != nullptr ? defaultValue : u"";
+WString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
+    const WString fallback = defaultValue != nullptr ? defaultValue : WIDE("");
     if (section == nullptr || entry == nullptr) return fallback;
     if (CanUseRegistry(*this, section)) return ReadRegistryString(*this, section, entry).value_or(fallback);
     if (!UsesIniFile(*this)) return fallback;
@@ -166,9 +166,9 @@ BOOL CWinApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value)
         // Removing a whole section is not offered by the registry calls this layer has.
         if (entry == nullptr) return FALSE;
         if (value == nullptr) return DeleteRegistryValue(*this, section, entry) ? TRUE : FALSE;
-        const std::u16string_view text(value);
+        const WStringView text(value);
         return WriteRegistryValue(*this, section, entry, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)))
+                                  static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR)))
                    ? TRUE
                    : FALSE;
     }

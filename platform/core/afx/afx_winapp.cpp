@@ -6,14 +6,14 @@ namespace {
 CWinApp* currentApp = nullptr;
 int waitCursorCount = 0;
 
-std::u16string ExecutableBaseName() {
-    char16_t path[MAX_PATH] = {};
+WString ExecutableBaseName() {
+    WCHAR path[MAX_PATH] = {};
     if (!GetModuleFileNameW(nullptr, path, MAX_PATH)) return {};
-    std::u16string name(path);
-    auto slash = name.find_last_of(u"\\/");
-    if (slash != std::u16string::npos) name.erase(0, slash + 1);
-    auto dot = name.rfind(u'.');
-    if (dot != std::u16string::npos && dot > 0) name.erase(dot);
+    WString name(path);
+    auto slash = name.find_last_of(WIDE("\\/"));
+    if (slash != WString::npos) name.erase(0, slash + 1);
+    auto dot = name.rfind(WIDE('.'));
+    if (dot != WString::npos && dot > 0) name.erase(dot);
     return name;
 }
 }  // namespace
@@ -21,7 +21,7 @@ std::u16string ExecutableBaseName() {
 CWinApp::CWinApp(LPCWSTR appName) {
     currentApp = this;
     exeName_ = ExecutableBaseName();
-    appName_ = appName ? std::u16string(appName) : exeName_;
+    appName_ = appName ? WString(appName) : exeName_;
     m_pszAppName = appName_.c_str();
     m_pszExeName = exeName_.c_str();
     m_hInstance = GetModuleHandleW(nullptr);

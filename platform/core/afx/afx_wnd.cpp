@@ -160,9 +160,9 @@ BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
 BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 void CWnd::SetWindowText(LPCWSTR text) { ::SetWindowTextW(m_hWnd, text); }
 
-std::u16string CWnd::GetWindowText() const {
+WString CWnd::GetWindowText() const {
     int length = ::GetWindowTextLengthW(m_hWnd);
-    std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
+    WString text(static_cast<std::size_t>(length) + 1, WIDE('\0'));
     int n = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(n));
     return text;
@@ -196,6 +196,6 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
 
 int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type) {
     CWinApp* app = AfxGetApp();
-    if (!caption) caption = app && app->m_pszAppName ? app->m_pszAppName : u"";
+    if (!caption) caption = app && app->m_pszAppName ? app->m_pszAppName : WIDE("");
     return ::MessageBoxW(m_hWnd, text, caption, type);
 }

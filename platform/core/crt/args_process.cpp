@@ -11,7 +11,7 @@
 namespace {
 
 struct ArgumentVector {
-    std::vector<std::u16string> texts;
+    std::vector<WString> texts;
     std::vector<const WCHAR*> pointers;  // null-terminated, as the runtime's argv
 };
 

@@ -146,18 +146,18 @@ std::basic_string<Ch> FromNarrowArgument(const char* text, int precision) {
 }
 
 template <typename Ch>
-std::basic_string<Ch> FromWideArgument(const char16_t* text, int precision) {
-    if (text == nullptr) text = u"(null)";
+std::basic_string<Ch> FromWideArgument(const WCHAR* text, int precision) {
+    if (text == nullptr) text = WIDE("(null)");
     std::size_t n = 0;
     if (precision < 0) {
-        n = std::char_traits<char16_t>::length(text);  // the whole text: a dumped body is megabytes
+        n = std::char_traits<WCHAR>::length(text);  // the whole text: a dumped body is megabytes
     } else {
-        while (n < static_cast<std::size_t>(precision) && text[n] != u'\0') ++n;
+        while (n < static_cast<std::size_t>(precision) && text[n] != WIDE('\0')) ++n;
     }
     if constexpr (sizeof(Ch) == 1) {
-        return crt_narrow(std::u16string_view(text, n));
+        return crt_narrow(WStringView(text, n));
     } else {
-        return std::u16string(text, n);
+        return WString(text, n);
     }
 }
 
@@ -338,10 +338,10 @@ std::basic_string<Ch> FormatEngine(const Ch* format, Arguments& args) {
                 if (!wideArgument) {
                     body.assign(1, static_cast<Ch>(static_cast<unsigned char>(value)));
                 } else if constexpr (kWideFormat) {
-                    body.assign(1, static_cast<Ch>(static_cast<char16_t>(value)));
+                    body.assign(1, static_cast<Ch>(static_cast<WCHAR>(value)));
                 } else {
-                    const char16_t unit = static_cast<char16_t>(value);
-                    body = unit == u'\0' ? std::string(1, '\0') : crt_narrow(std::u16string_view(&unit, 1));
+                    const WCHAR unit = static_cast<WCHAR>(value);
+                    body = unit == WIDE('\0') ? std::string(1, '\0') : crt_narrow(WStringView(&unit, 1));
                 }
                 AppendPadded(out, body, d);
                 break;
@@ -352,7 +352,7 @@ std::basic_string<Ch> FormatEngine(const Ch* format, Arguments& args) {
                 if (d.forceNarrow) wideArgument = false;
                 if (d.forceWide) wideArgument = true;
                 std::basic_string<Ch> body =
-                    wideArgument ? FromWideArgument<Ch>(va_arg(args.list, const char16_t*), d.precision)
+                    wideArgument ? FromWideArgument<Ch>(va_arg(args.list, const WCHAR*), d.precision)
                                  : FromNarrowArgument<Ch>(va_arg(args.list, const char*), d.precision);
                 AppendPadded(out, body, d);
                 break;
@@ -375,10 +375,10 @@ std::string crt_vformat(const char* format, va_list args) {
     return result;
 }
 
-std::u16string crt_vwformat(const char16_t* format, va_list args) {
+WString crt_vwformat(const WCHAR* format, va_list args) {
     Arguments copy;
     va_copy(copy.list, args);
-    std::u16string result = FormatEngine<char16_t>(format, copy);
+    WString result = FormatEngine<WCHAR>(format, copy);
     va_end(copy.list);
     return result;
 }
@@ -391,26 +391,26 @@ std::string crt_format(const char* format, ...) {
     return result;
 }
 
-std::u16string crt_wformat(const char16_t* format, ...) {
+WString crt_wformat(const WCHAR* format, ...) {
     va_list args;
     va_start(args, format);
-    std::u16string result = crt_vwformat(format, args);
+    WString result = crt_vwformat(format, args);
     va_end(args);
     return result;
 }
 
-int swprintf_s(char16_t* buffer, std::size_t size, const char16_t* format, ...) {
+int swprintf_s(WCHAR* buffer, std::size_t size, const WCHAR* format, ...) {
     if (buffer == nullptr || size == 0) return -1;
     va_list args;
     va_start(args, format);
-    const std::u16string text = crt_vwformat(format, args);
+    const WString text = crt_vwformat(format, args);
     va_end(args);
     if (format == nullptr || text.size() >= size) {
         // As the secure runtime does: nothing half-written, an empty string instead.
-        buffer[0] = u'\0';
+        buffer[0] = WIDE('\0');
         return -1;
     }
-    std::memcpy(buffer, text.data(), text.size() * sizeof(char16_t));
-    buffer[text.size()] = u'\0';
+    std::memcpy(buffer, text.data(), text.size() * sizeof(WCHAR));
+    buffer[text.size()] = WIDE('\0');
     return static_cast<int>(text.size());
 }

@@ -11,13 +11,13 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Puts cp at out[at], one or two units, and moves at past them.
-void PutUtf16(std::u16string& out, std::size_t& at, char32_t cp) {
+void PutUtf16(WString& out, std::size_t& at, char32_t cp) {
     if (cp < 0x10000) {
-        out[at++] = static_cast<char16_t>(cp);
+        out[at++] = static_cast<WCHAR>(cp);
     } else {
         cp -= 0x10000;
-        out[at++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-        out[at++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        out[at++] = static_cast<WCHAR>(0xD800 + (cp >> 10));
+        out[at++] = static_cast<WCHAR>(0xDC00 + (cp & 0x3FF));
     }
 }
 
@@ -47,11 +47,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string ToUtf8(std::u16string_view input) {
+std::string ToUtf8(WStringView input) {
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
-        const char16_t unit = input[i];
+        const WCHAR unit = input[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < input.size() && input[i + 1] >= 0xDC00 &&
             input[i + 1] <= 0xDFFF) {
             const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
@@ -67,17 +67,17 @@ std::string ToUtf8(std::u16string_view input) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view input) {
+WString FromUtf8(std::string_view input) {
     // No byte gives more than one unit (four bytes give two), so the text is sized once and
     // filled by index: pages of megabytes come through here, mostly ASCII.
-    std::u16string out(input.size(), u'\0');
+    WString out(input.size(), WIDE('\0'));
     std::size_t at = 0;
     std::size_t i = 0;
     while (i < input.size()) {
         const auto lead = static_cast<unsigned char>(input[i]);
         if (lead < 0x80) {  // a run of ASCII, widened eight bytes at a time where it can
             const auto* from = reinterpret_cast<const unsigned char*>(input.data());
-            char16_t* to = out.data();
+            WCHAR* to = out.data();
             const std::size_t end = input.size();
             while (std::endian::native == std::endian::little && end - i >= 8) {
                 std::uint64_t bytes;

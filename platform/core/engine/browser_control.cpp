@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-VARIANT BstrArg(const std::u16string& text) {
+VARIANT BstrArg(const WString& text) {
     VARIANT v;
     v.vt = VT_BSTR;
     v.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
@@ -54,7 +54,7 @@ VARIANT BoolArg(bool value) {
     return v;
 }
 
-HRESULT PutBstr(BSTR* out, const std::u16string& text) {
+HRESULT PutBstr(BSTR* out, const WString& text) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
@@ -64,7 +64,7 @@ HRESULT PutBool(VARIANT_BOOL* out, VARIANT_BOOL value) {
     *out = value;
     return S_OK;
 }
-std::u16string VariantText(const VARIANT* v) {
+WString VariantText(const VARIANT* v) {
     if (!v) return {};
     if (v->vt == (VT_VARIANT | VT_BYREF)) return VariantText(v->pvarVal);
     if (v->vt == VT_BSTR && v->bstrVal) return v->bstrVal;
@@ -272,19 +272,19 @@ IDispatch* BrowserControl::FrameDispatch(bool topLevel) {
 
 // ---- Events -------------------------------------------------------------------------------
 
-bool IsEngineInternalAddress(std::u16string_view url) {
+bool IsEngineInternalAddress(WStringView url) {
     // about:blank and about:srcdoc are asked about as any about: page, which a host
     // knows as its own.
-    return text::StartsWithAsciiNoCase(url, u"data:") || text::StartsWithAsciiNoCase(url, u"blob:");
+    return text::StartsWithAsciiNoCase(url, WIDE("data:")) || text::StartsWithAsciiNoCase(url, WIDE("blob:"));
 }
 
-bool BrowserControl::OnBeforeNavigate(const std::u16string& url, bool topLevel) {
+bool BrowserControl::OnBeforeNavigate(const WString& url, bool topLevel) {
     // Content the engine makes itself (inline data, a page's own blobs, a frame's srcdoc)
     // goes nowhere: there is nothing for the host to decide about it.
     if (IsEngineInternalAddress(url)) return false;
     CComPtr<IDispatch> disp;
     disp.Attach(FrameDispatch(topLevel));
-    VARIANT urlValue = BstrArg(url), flags, target = BstrArg(u""), postData, headers = BstrArg(u"");
+    VARIANT urlValue = BstrArg(url), flags, target = BstrArg(WIDE("")), postData, headers = BstrArg(WIDE(""));
     flags.vt = VT_I4;
     flags.lVal = 0;
     VARIANT_BOOL cancel = VARIANT_FALSE;
@@ -299,7 +299,7 @@ bool BrowserControl::OnBeforeNavigate(const std::u16string& url, bool topLevel) 
     return cancel != VARIANT_FALSE;
 }
 
-void BrowserControl::OnNavigateComplete(const std::u16string& url, bool topLevel) {
+void BrowserControl::OnNavigateComplete(const WString& url, bool topLevel) {
     if (topLevel) {
         ++link_->generation;
         document_ = CreateHtmlDocument(link_);
@@ -312,7 +312,7 @@ void BrowserControl::OnNavigateComplete(const std::u16string& url, bool topLevel
     VariantClear(&urlValue);
 }
 
-void BrowserControl::OnDocumentComplete(const std::u16string& url, bool topLevel) {
+void BrowserControl::OnDocumentComplete(const WString& url, bool topLevel) {
     CComPtr<IDispatch> disp;
     disp.Attach(FrameDispatch(topLevel));
     VARIANT urlValue = BstrArg(url);
@@ -321,7 +321,7 @@ void BrowserControl::OnDocumentComplete(const std::u16string& url, bool topLevel
     VariantClear(&urlValue);
 }
 
-void BrowserControl::OnTitleChange(const std::u16string& title) {
+void BrowserControl::OnTitleChange(const WString& title) {
     std::vector<VARIANT> args{BstrArg(title)};
     Fire(DISPID_TITLECHANGE, args);
     VariantClear(&args[0]);
@@ -424,7 +424,7 @@ void BrowserControl::OnConsoleMessage(const ConsoleMessage& message) {
     if (std::shared_ptr<ConsoleReceiverSet> receivers = link_->consoleReceivers) receivers->Deliver(message);
 }
 
-void BrowserControl::OnScriptError(const std::u16string& message, const std::u16string& url, ULONG line) {
+void BrowserControl::OnScriptError(const WString& message, const WString& url, ULONG line) {
     // The host decides whether the user sees script errors; without its answer they are shown.
     if (auto target = SiteInterface<IOleCommandTarget>(IID_IOleCommandTarget)) {
         VARIANT in, out;
@@ -434,17 +434,17 @@ void BrowserControl::OnScriptError(const std::u16string& message, const std::u16
         if (silent) return;
     }
     if (silent_ == VARIANT_TRUE) return;
-    std::u16string text = u"A script on this page caused an error.\n\nLine: " +
-                          text::FromUtf8(std::to_string(line)) + u"\nError: " + message + u"\nURL: " + url;
-    MessageBoxW(nullptr, text.c_str(), u"Script Error", MB_OK | MB_ICONWARNING);
+    WString text = WIDE("A script on this page caused an error.\n\nLine: ") +
+                          text::FromUtf8(std::to_string(line)) + WIDE("\nError: ") + message + WIDE("\nURL: ") + url;
+    MessageBoxW(nullptr, text.c_str(), WIDE("Script Error"), MB_OK | MB_ICONWARNING);
 }
 
-bool BrowserControl::OnAuthenticate(const std::u16string&, std::u16string* userName, std::u16string* password) {
+bool BrowserControl::OnAuthenticate(const WString&, WString* userName, WString* password) {
     auto authenticate = SiteService<IAuthenticate>(IID_IAuthenticate);
     if (!authenticate) return false;
     HWND window = nullptr;
-    char16_t* user = nullptr;
-    char16_t* pass = nullptr;
+    WCHAR* user = nullptr;
+    WCHAR* pass = nullptr;
     AskingWindowScope asking(window_);
     HRESULT hr = authenticate->Authenticate(&window, &user, &pass);
     bool ok = hr == S_OK && user && pass;
@@ -483,7 +483,7 @@ HRESULT BrowserControl::GoSearch() { return E_NOTIMPL; }
 
 HRESULT BrowserControl::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (closed_) return E_FAIL;
-    std::u16string address = url ? std::u16string(url) : std::u16string();
+    WString address = url ? WString(url) : WString();
     EnsureEngine();
     if (!engine_) return E_FAIL;
     engine_->Navigate(address);
@@ -491,7 +491,7 @@ HRESULT BrowserControl::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT
 }
 
 HRESULT BrowserControl::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers) {
-    std::u16string address = VariantText(url);
+    WString address = VariantText(url);
     CComBSTR b(address.c_str());
     return Navigate(b, flags, target, postData, headers);
 }
@@ -529,7 +529,7 @@ HRESULT BrowserControl::get_Document(IDispatch** out) {
 }
 
 HRESULT BrowserControl::get_TopLevelContainer(VARIANT_BOOL* out) { return PutBool(out, VARIANT_TRUE); }
-HRESULT BrowserControl::get_Type(BSTR* out) { return PutBstr(out, document_ ? u"HTML Document" : u""); }
+HRESULT BrowserControl::get_Type(BSTR* out) { return PutBstr(out, document_ ? WIDE("HTML Document") : WIDE("")); }
 
 HRESULT BrowserControl::get_Left(LONG* out) {
     if (!out) return E_POINTER;
@@ -565,8 +565,8 @@ HRESULT BrowserControl::put_Top(LONG) { return S_OK; }
 HRESULT BrowserControl::put_Width(LONG) { return S_OK; }
 HRESULT BrowserControl::put_Height(LONG) { return S_OK; }
 
-HRESULT BrowserControl::get_LocationName(BSTR* out) { return PutBstr(out, engine_ ? engine_->Title() : u""); }
-HRESULT BrowserControl::get_LocationURL(BSTR* out) { return PutBstr(out, engine_ ? engine_->Url() : u""); }
+HRESULT BrowserControl::get_LocationName(BSTR* out) { return PutBstr(out, engine_ ? engine_->Title() : WIDE("")); }
+HRESULT BrowserControl::get_LocationURL(BSTR* out) { return PutBstr(out, engine_ ? engine_->Url() : WIDE("")); }
 HRESULT BrowserControl::get_Busy(VARIANT_BOOL* out) {
     return PutBool(out, engine_ && engine_->Busy() ? VARIANT_TRUE : VARIANT_FALSE);
 }
@@ -578,14 +578,14 @@ HRESULT BrowserControl::GetProperty(BSTR, VARIANT* value) {
     if (value) VariantInit(value);
     return E_NOTIMPL;
 }
-HRESULT BrowserControl::get_Name(BSTR* out) { return PutBstr(out, u"Web Browser Control"); }
+HRESULT BrowserControl::get_Name(BSTR* out) { return PutBstr(out, WIDE("Web Browser Control")); }
 HRESULT BrowserControl::get_HWND(SHANDLE_PTR* out) {
     if (!out) return E_POINTER;
     *out = reinterpret_cast<SHANDLE_PTR>(window_);
     return S_OK;
 }
-HRESULT BrowserControl::get_FullName(BSTR* out) { return PutBstr(out, u""); }
-HRESULT BrowserControl::get_Path(BSTR* out) { return PutBstr(out, u""); }
+HRESULT BrowserControl::get_FullName(BSTR* out) { return PutBstr(out, WIDE("")); }
+HRESULT BrowserControl::get_Path(BSTR* out) { return PutBstr(out, WIDE("")); }
 HRESULT BrowserControl::get_Visible(VARIANT_BOOL* out) { return PutBool(out, visible_); }
 HRESULT BrowserControl::put_Visible(VARIANT_BOOL value) {
     visible_ = value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -598,7 +598,7 @@ HRESULT BrowserControl::put_StatusBar(VARIANT_BOOL value) {
 }
 HRESULT BrowserControl::get_StatusText(BSTR* out) { return PutBstr(out, statusText_); }
 HRESULT BrowserControl::put_StatusText(BSTR value) {
-    statusText_ = value ? value : u"";
+    statusText_ = value ? value : WIDE("");
     return S_OK;
 }
 HRESULT BrowserControl::get_ToolBar(int* out) {

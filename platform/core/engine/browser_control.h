@@ -20,7 +20,7 @@ class ConsoleReceiverSet;
 
 // Addresses of content the engine makes itself (data:, blob:): their navigations are not
 // offered to the host's BeforeNavigate2.
-bool IsEngineInternalAddress(std::u16string_view url);
+bool IsEngineInternalAddress(WStringView url);
 
 // A private interface through which the layer finds the control behind an IWebBrowser2 that a
 // host hands back as a new window (the host forwards unknown interfaces to its inner browser).
@@ -140,18 +140,18 @@ public:
     HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
 
     // EngineClient
-    bool OnBeforeNavigate(const std::u16string& url, bool topLevel) override;
-    void OnNavigateComplete(const std::u16string& url, bool topLevel) override;
-    void OnDocumentComplete(const std::u16string& url, bool topLevel) override;
-    void OnTitleChange(const std::u16string& title) override;
+    bool OnBeforeNavigate(const WString& url, bool topLevel) override;
+    void OnNavigateComplete(const WString& url, bool topLevel) override;
+    void OnDocumentComplete(const WString& url, bool topLevel) override;
+    void OnTitleChange(const WString& title) override;
     Engine* OnNewWindow(const NewWindowRequest& request) override;
     void OnReadyToShow(const WindowFeatures& features) override;
     void OnWindowClosing() override;
     bool OnScriptWindowOp(ScriptWindowOp op, LONG a, LONG b) override;
     bool OnFileDownload(bool activeDocument) override;
     void OnConsoleMessage(const ConsoleMessage& message) override;
-    void OnScriptError(const std::u16string& message, const std::u16string& url, ULONG line) override;
-    bool OnAuthenticate(const std::u16string& url, std::u16string* userName, std::u16string* password) override;
+    void OnScriptError(const WString& message, const WString& url, ULONG line) override;
+    bool OnAuthenticate(const WString& url, WString* userName, WString* password) override;
     void OnElementClick(const ElementData& element) override;
 
 private:
@@ -180,7 +180,7 @@ private:
     VARIANT_BOOL statusBar_ = VARIANT_FALSE, menuBar_ = VARIANT_FALSE, fullScreen_ = VARIANT_FALSE;
     VARIANT_BOOL theaterMode_ = VARIANT_FALSE, addressBar_ = VARIANT_FALSE, resizable_ = VARIANT_TRUE;
     int toolBar_ = 0;
-    std::u16string statusText_;
+    WString statusText_;
     ElementClickSink* clickSink_ = nullptr;
 };
 

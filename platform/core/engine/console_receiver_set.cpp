@@ -57,7 +57,7 @@ void ConsoleReceiverSet::Deliver(const ConsoleMessage& message) {
 }
 
 void ConsoleReceiverSet::DeliverTo(IDeveloperConsoleMessageReceiver* receiver, const ConsoleMessage& message) {
-    const char16_t* fileUrl = message.sourceUrl ? message.sourceUrl->c_str() : nullptr;
+    const WCHAR* fileUrl = message.sourceUrl ? message.sourceUrl->c_str() : nullptr;
     receiver->WriteWithUrlLineAndColumn(nullptr, static_cast<DEV_CONSOLE_MESSAGE_LEVEL>(message.level), 0,
                                         message.text.c_str(), fileUrl, message.line, message.column);
 }

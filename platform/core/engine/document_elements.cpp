@@ -27,14 +27,14 @@ namespace {
 
 class Location final : public DispatchByInterfaceOnly<IHTMLLocation>, Counted {
 public:
-    explicit Location(std::u16string url) : url_(std::move(url)) {}
+    explicit Location(WString url) : url_(std::move(url)) {}
     HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLLocation, this}}); }
     ULONG AddRef() override { return AddRefImpl(); }
     ULONG Release() override { return ReleaseImpl(); }
     HRESULT toString(BSTR* out) override { return PutBstr(out, url_); }
 
 private:
-    std::u16string url_;
+    WString url_;
 };
 
 // An element the layer knows nothing more of (an item of a collection that is not of the
@@ -58,7 +58,7 @@ public:
     HRESULT get_text(BSTR* out) override { return PutOptional(out, data_.text); }
 
 private:
-    static HRESULT PutOptional(BSTR* out, const std::optional<std::u16string>& text) {
+    static HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
         if (!out) return E_POINTER;
         *out = nullptr;
         return text ? PutBstr(out, *text) : S_OK;
@@ -183,7 +183,7 @@ public:
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT get_id(BSTR* out) override { return PutBstr(out, u""); }
+    HRESULT get_id(BSTR* out) override { return PutBstr(out, WIDE("")); }
     HRESULT getAttribute(BSTR, LONG, VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
@@ -194,13 +194,13 @@ public:
         Engine* engine = source_.Current();
         if (!engine) return E_FAIL;
         if (source_.IsFrame()) return E_NOTIMPL;  // the engine edits the top-level document only
-        return engine->InsertAdjacentHtml(where ? where : u"", html ? html : u"") ? S_OK : E_INVALIDARG;
+        return engine->InsertAdjacentHtml(where ? where : WIDE(""), html ? html : WIDE("")) ? S_OK : E_INVALIDARG;
     }
     // The iframes of the document, in document order; no other tag names are offered.
     HRESULT getElementsByTagName(BSTR name, IHTMLElementCollection** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
-        if (!name || _wcsicmp(name, u"iframe") != 0) return E_NOTIMPL;
+        if (!name || _wcsicmp(name, WIDE("iframe")) != 0) return E_NOTIMPL;
         auto doc = source_.Read(kDocFrames);
         if (!doc) return E_FAIL;
         std::vector<CComPtr<IDispatch>> frames;
@@ -219,7 +219,7 @@ private:
 
 }  // namespace
 
-CComPtr<IHTMLLocation> CreateLocation(std::u16string url) {
+CComPtr<IHTMLLocation> CreateLocation(WString url) {
     CComPtr<IHTMLLocation> location;
     location.Attach(new Location(std::move(url)));
     return location;

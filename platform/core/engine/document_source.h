@@ -48,7 +48,7 @@ private:
     std::vector<std::size_t> framePath_;  // iframe positions from the top-level document down
 };
 
-inline HRESULT PutBstr(BSTR* out, const std::u16string& text) {
+inline HRESULT PutBstr(BSTR* out, const WString& text) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
@@ -80,7 +80,7 @@ HRESULT AnswerQuery(REFIID iid, void** out, IDispatch* primary,
 CComPtr<IDispatch> CreateDocumentObject(DocumentSource source, std::shared_ptr<ConsoleReceiverSet> receivers);
 
 // The elements the document objects hand out.
-CComPtr<IHTMLLocation> CreateLocation(std::u16string url);
+CComPtr<IHTMLLocation> CreateLocation(WString url);
 CComPtr<IHTMLElement> CreateBodyElement(DocumentSource source);
 CComPtr<IDispatch> CreateDoctypeNode(DocumentSource source);
 // The document's script elements as they are now (absent item: not a script element).

@@ -12,7 +12,7 @@ bool IsTrimmed(char32_t c) { return c == U' ' || c == U'.' || c == 0xA0 || c == 
 
 std::size_t Utf8Bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
-std::vector<char32_t> CodePoints(std::u16string_view text) {
+std::vector<char32_t> CodePoints(WStringView text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
@@ -27,14 +27,14 @@ std::vector<char32_t> CodePoints(std::u16string_view text) {
     return out;
 }
 
-std::u16string Utf16(const std::vector<char32_t>& points) {
-    std::u16string out;
+WString Utf16(const std::vector<char32_t>& points) {
+    WString out;
     for (char32_t c : points) {
         if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            out += static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c);
+            out += static_cast<WCHAR>(c);
         }
     }
     return out;
@@ -48,8 +48,8 @@ std::size_t Bytes(const std::vector<char32_t>& points, std::size_t from, std::si
 
 }  // namespace
 
-std::u16string SafeDownloadFileName(std::u16string_view suggested) {
-    if (std::size_t slash = suggested.find_last_of(u"/\\"); slash != std::u16string_view::npos)
+WString SafeDownloadFileName(WStringView suggested) {
+    if (std::size_t slash = suggested.find_last_of(WIDE("/\\")); slash != WStringView::npos)
         suggested.remove_prefix(slash + 1);
     std::vector<char32_t> name;
     for (char32_t c : CodePoints(suggested))
@@ -59,7 +59,7 @@ std::u16string SafeDownloadFileName(std::u16string_view suggested) {
     while (last > first && IsTrimmed(name[last - 1])) --last;
     name = std::vector<char32_t>(name.begin() + static_cast<std::ptrdiff_t>(first),
                                  name.begin() + static_cast<std::ptrdiff_t>(last));
-    if (name.empty()) return u"download";
+    if (name.empty()) return WIDE("download");
     if (Bytes(name, 0, name.size()) <= kMaxDownloadNameBytes) return Utf16(name);
     // Too long: shorten the stem, keep a short extension.
     std::size_t dot = name.size();
@@ -77,7 +77,7 @@ std::u16string SafeDownloadFileName(std::u16string_view suggested) {
     while (stemEnd > 0 && IsTrimmed(name[stemEnd - 1])) --stemEnd;
     std::vector<char32_t> shortened(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(stemEnd));
     shortened.insert(shortened.end(), name.begin() + static_cast<std::ptrdiff_t>(dot), name.end());
-    if (stemEnd == 0) return u"download" + Utf16(std::vector<char32_t>(name.begin() + static_cast<std::ptrdiff_t>(dot), name.end()));
+    if (stemEnd == 0) return WIDE("download") + Utf16(std::vector<char32_t>(name.begin() + static_cast<std::ptrdiff_t>(dot), name.end()));
     return Utf16(shortened);
 }
 

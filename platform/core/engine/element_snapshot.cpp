@@ -10,23 +10,23 @@ namespace {
 // getAttribute's flag for a name compared with regard to case.
 constexpr LONG kCaseSensitive = 1;
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+WCHAR LowerAscii(WCHAR c) { return c >= WIDE('A') && c <= WIDE('Z') ? static_cast<WCHAR>(c - WIDE('A') + WIDE('a')) : c; }
 
-bool SameName(const std::u16string& a, const std::u16string& b, bool caseSensitive) {
+bool SameName(const WString& a, const WString& b, bool caseSensitive) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (caseSensitive ? a[i] != b[i] : LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
 }
 
-HRESULT PutBstr(BSTR* out, const std::u16string& text) {
+HRESULT PutBstr(BSTR* out, const WString& text) {
     if (!out) return E_POINTER;
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 // Content the engine did not copy cannot be read from the snapshot.
-HRESULT PutOptional(BSTR* out, const std::optional<std::u16string>& text) {
+HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return text ? PutBstr(out, *text) : E_FAIL;
@@ -61,7 +61,7 @@ public:
         if (!out) return E_POINTER;
         VariantInit(out);
         out->vt = VT_NULL;
-        std::u16string wanted = name ? name : u"";
+        WString wanted = name ? name : WIDE("");
         for (const auto& [attribute, value] : element_.attributes) {
             if (!SameName(attribute, wanted, (flags & kCaseSensitive) != 0)) continue;
             out->vt = VT_BSTR;

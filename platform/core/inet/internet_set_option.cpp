@@ -27,7 +27,7 @@ platform::ProxySettings Direct() { return platform::ProxySettings{}; }
 
 // A proxy text that cannot be used closes the way out rather than leaving the previous
 // proxy (or none) in force: the caller is told it failed, the engines send nothing.
-BOOL ApplyUnusable(std::u16string text, std::u16string why) {
+BOOL ApplyUnusable(WString text, WString why) {
     platform::ProxySettings closed;
     closed.direct = false;
     closed.unusable = std::move(text);
@@ -41,7 +41,7 @@ BOOL ApplyUnusable(std::u16string text, std::u16string why) {
 platform::ProxySettings Preconfigured() {
     platform::UserProxyConfiguration user = platform::ReadUserProxyConfiguration();
     if (!user.proxy) return Direct();
-    auto parsed = platform::ParseProxyList(*user.proxy, user.bypass.value_or(u""));
+    auto parsed = platform::ParseProxyList(*user.proxy, user.bypass.value_or(WIDE("")));
     return parsed ? *parsed : Direct();
 }
 
@@ -53,9 +53,9 @@ BOOL SetProxyInfo(const void* buffer, DWORD length) {
     case INTERNET_OPEN_TYPE_DIRECT: return Apply(Direct());
     case INTERNET_OPEN_TYPE_PRECONFIG: return Apply(Preconfigured());
     case INTERNET_OPEN_TYPE_PROXY: {
-        std::u16string proxies = info->lpszProxy ? text::FromUtf8(info->lpszProxy) : std::u16string();
-        std::u16string bypass = info->lpszProxyBypass ? text::FromUtf8(info->lpszProxyBypass) : std::u16string();
-        std::u16string why;
+        WString proxies = info->lpszProxy ? text::FromUtf8(info->lpszProxy) : WString();
+        WString bypass = info->lpszProxyBypass ? text::FromUtf8(info->lpszProxyBypass) : WString();
+        WString why;
         auto parsed = platform::ParseProxyList(proxies, bypass, &why);
         if (!parsed) return ApplyUnusable(proxies, why);
         return Apply(*parsed);
@@ -71,20 +71,20 @@ BOOL SetPerConnectionOptions(void* buffer, DWORD length) {
     if (list->dwSize < sizeof(INTERNET_PER_CONN_OPTION_LISTW) || (list->dwOptionCount && !list->pOptions))
         return Fail(ERROR_INVALID_PARAMETER);
     DWORD flags = PROXY_TYPE_DIRECT;
-    std::u16string server, bypass;
+    WString server, bypass;
     for (DWORD i = 0; i < list->dwOptionCount; ++i) {
         const INTERNET_PER_CONN_OPTIONW& option = list->pOptions[i];
         switch (option.dwOption) {
         case INTERNET_PER_CONN_FLAGS: flags = option.Value.dwValue; break;
-        case INTERNET_PER_CONN_PROXY_SERVER: server = option.Value.pszValue ? option.Value.pszValue : u""; break;
-        case INTERNET_PER_CONN_PROXY_BYPASS: bypass = option.Value.pszValue ? option.Value.pszValue : u""; break;
+        case INTERNET_PER_CONN_PROXY_SERVER: server = option.Value.pszValue ? option.Value.pszValue : WIDE(""); break;
+        case INTERNET_PER_CONN_PROXY_BYPASS: bypass = option.Value.pszValue ? option.Value.pszValue : WIDE(""); break;
         case INTERNET_PER_CONN_AUTOCONFIG_URL:
         case INTERNET_PER_CONN_AUTODISCOVERY_FLAGS: break;  // used only with PROXY_TYPE_AUTO_*
         default: list->dwOptionError = i; return Fail(ERROR_INVALID_PARAMETER);
         }
     }
     if (flags & PROXY_TYPE_PROXY) {
-        std::u16string why;
+        WString why;
         auto parsed = platform::ParseProxyList(server, bypass, &why);
         if (!parsed) return ApplyUnusable(server, why);
         return Apply(*parsed);

@@ -6,32 +6,32 @@ namespace {
 constexpr unsigned kDefaultHttpPort = 80;
 constexpr unsigned kDefaultSocksPort = 1080;
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+WCHAR LowerAscii(WCHAR c) { return c >= WIDE('A') && c <= WIDE('Z') ? static_cast<WCHAR>(c - WIDE('A') + WIDE('a')) : c; }
 
-std::u16string Lower(std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& c : out) c = LowerAscii(c);
+WString Lower(WStringView text) {
+    WString out(text);
+    for (WCHAR& c : out) c = LowerAscii(c);
     return out;
 }
 
-std::vector<std::u16string_view> Split(std::u16string_view text, std::u16string_view separators) {
-    std::vector<std::u16string_view> parts;
+std::vector<WStringView> Split(WStringView text, WStringView separators) {
+    std::vector<WStringView> parts;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find_first_of(separators, start);
-        if (end == std::u16string_view::npos) end = text.size();
+        if (end == WStringView::npos) end = text.size();
         if (end > start) parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return parts;
 }
 
-std::optional<unsigned> PortOf(std::u16string_view digits) {
+std::optional<unsigned> PortOf(WStringView digits) {
     if (digits.empty() || digits.size() > 5) return std::nullopt;
     unsigned value = 0;
-    for (char16_t c : digits) {
-        if (c < u'0' || c > u'9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - u'0');
+    for (WCHAR c : digits) {
+        if (c < WIDE('0') || c > WIDE('9')) return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - WIDE('0'));
     }
     if (value == 0 || value > 65535) return std::nullopt;
     return value;
@@ -39,52 +39,52 @@ std::optional<unsigned> PortOf(std::u16string_view digits) {
 
 // "[<proxy scheme>://]<host>[:<port>][/]"; protocol is what the entry's own scheme implies.
 // On failure, why says what is wrong with the entry.
-std::optional<ProxyServer> ServerOf(std::u16string_view text, ProxyServer::Protocol protocol, std::u16string& why) {
-    if (std::size_t mark = text.find(u"://"); mark != std::u16string_view::npos) {
-        std::u16string scheme = Lower(text.substr(0, mark));
-        if (scheme == u"http") protocol = ProxyServer::Protocol::Http;
-        else if (scheme == u"socks" || scheme == u"socks5" || scheme == u"socks5h") protocol = ProxyServer::Protocol::Socks;
+std::optional<ProxyServer> ServerOf(WStringView text, ProxyServer::Protocol protocol, WString& why) {
+    if (std::size_t mark = text.find(WIDE("://")); mark != WStringView::npos) {
+        WString scheme = Lower(text.substr(0, mark));
+        if (scheme == WIDE("http")) protocol = ProxyServer::Protocol::Http;
+        else if (scheme == WIDE("socks") || scheme == WIDE("socks5") || scheme == WIDE("socks5h")) protocol = ProxyServer::Protocol::Socks;
         else {
             // A proxy spoken to in another way (https, socks4) is not supported.
-            why = u"a proxy reached through \"" + std::u16string(text.substr(0, mark)) +
-                  u"://\" is not supported (only http:// and socks://)";
+            why = WIDE("a proxy reached through \"") + WString(text.substr(0, mark)) +
+                  WIDE("://\" is not supported (only http:// and socks://)");
             return std::nullopt;
         }
         text.remove_prefix(mark + 3);
     }
-    while (!text.empty() && text.back() == u'/') text.remove_suffix(1);
-    if (text.find(u'@') != std::u16string_view::npos) {
-        why = u"a user name or password cannot be given with the proxy";
+    while (!text.empty() && text.back() == WIDE('/')) text.remove_suffix(1);
+    if (text.find(WIDE('@')) != WStringView::npos) {
+        why = WIDE("a user name or password cannot be given with the proxy");
         return std::nullopt;
     }
-    if (text.find(u'/') != std::u16string_view::npos) {
-        why = u"a proxy is named by its host and port only, without a path";
+    if (text.find(WIDE('/')) != WStringView::npos) {
+        why = WIDE("a proxy is named by its host and port only, without a path");
         return std::nullopt;
     }
-    const char16_t* badPort = u"the port must be a number from 1 to 65535";
+    const WCHAR* badPort = WIDE("the port must be a number from 1 to 65535");
     ProxyServer server;
     server.protocol = protocol;
     server.port = protocol == ProxyServer::Protocol::Socks ? kDefaultSocksPort : kDefaultHttpPort;
-    std::u16string_view host = text;
-    if (!text.empty() && text.front() == u'[') {
-        std::size_t close = text.find(u']');
-        if (close == std::u16string_view::npos) {
-            why = u"an IPv6 address lacks its closing bracket";
+    WStringView host = text;
+    if (!text.empty() && text.front() == WIDE('[')) {
+        std::size_t close = text.find(WIDE(']'));
+        if (close == WStringView::npos) {
+            why = WIDE("an IPv6 address lacks its closing bracket");
             return std::nullopt;
         }
         host = text.substr(1, close - 1);
-        std::u16string_view after = text.substr(close + 1);
+        WStringView after = text.substr(close + 1);
         if (!after.empty()) {
-            auto port = after.front() == u':' ? PortOf(after.substr(1)) : std::nullopt;
+            auto port = after.front() == WIDE(':') ? PortOf(after.substr(1)) : std::nullopt;
             if (!port) {
                 why = badPort;
                 return std::nullopt;
             }
             server.port = *port;
         }
-    } else if (std::size_t colon = text.rfind(u':'); colon != std::u16string_view::npos) {
-        if (text.find(u':') != colon) {
-            why = u"an IPv6 address must be written in brackets, as in [2001:db8::1]:8080";
+    } else if (std::size_t colon = text.rfind(WIDE(':')); colon != WStringView::npos) {
+        if (text.find(WIDE(':')) != colon) {
+            why = WIDE("an IPv6 address must be written in brackets, as in [2001:db8::1]:8080");
             return std::nullopt;
         }
         auto port = PortOf(text.substr(colon + 1));
@@ -96,29 +96,29 @@ std::optional<ProxyServer> ServerOf(std::u16string_view text, ProxyServer::Proto
         host = text.substr(0, colon);
     }
     if (host.empty()) {
-        why = u"no server is named";
+        why = WIDE("no server is named");
         return std::nullopt;
     }
-    server.host = std::u16string(host);
+    server.host = WString(host);
     return server;
 }
 
 }  // namespace
 
-std::vector<std::u16string> ParseBypassList(std::u16string_view bypass) {
-    std::vector<std::u16string> patterns;
-    for (std::u16string_view part : Split(bypass, u"; ,\t\r\n")) {
-        if (Lower(part) == u"<local>") continue;
+std::vector<WString> ParseBypassList(WStringView bypass) {
+    std::vector<WString> patterns;
+    for (WStringView part : Split(bypass, WIDE("; ,\t\r\n"))) {
+        if (Lower(part) == WIDE("<local>")) continue;
         patterns.emplace_back(part);
     }
     return patterns;
 }
 
-std::optional<ProxySettings> ParseProxyList(std::u16string_view proxies, std::u16string_view bypass,
-                                            std::u16string* problem) {
+std::optional<ProxySettings> ParseProxyList(WStringView proxies, WStringView bypass,
+                                            WString* problem) {
     // Every entry must be usable: a list that names a server the engines cannot reach as
     // written is refused as a whole, rather than used in part.
-    auto refuse = [&](std::u16string why) -> std::optional<ProxySettings> {
+    auto refuse = [&](WString why) -> std::optional<ProxySettings> {
         if (problem) *problem = std::move(why);
         return std::nullopt;
     };
@@ -126,22 +126,22 @@ std::optional<ProxySettings> ParseProxyList(std::u16string_view proxies, std::u1
     settings.direct = false;
     std::optional<ProxyServer> socks;
     bool any = false;
-    std::u16string why;
-    for (std::u16string_view entry : Split(proxies, u"; \t\r\n")) {
-        std::u16string scheme;
-        std::size_t equals = entry.find(u'=');
-        if (equals != std::u16string_view::npos) {
+    WString why;
+    for (WStringView entry : Split(proxies, WIDE("; \t\r\n"))) {
+        WString scheme;
+        std::size_t equals = entry.find(WIDE('='));
+        if (equals != WStringView::npos) {
             scheme = Lower(entry.substr(0, equals));
             entry.remove_prefix(equals + 1);
         }
-        if (scheme == u"socks") {
+        if (scheme == WIDE("socks")) {
             auto server = ServerOf(entry, ProxyServer::Protocol::Socks, why);
             if (!server) return refuse(why);
             if (!socks) socks = server;
             any = true;
             continue;
         }
-        if (!scheme.empty() && scheme != u"http" && scheme != u"https" && scheme != u"ftp")
+        if (!scheme.empty() && scheme != WIDE("http") && scheme != WIDE("https") && scheme != WIDE("ftp"))
             continue;  // a scheme the engines do not fetch
         auto server = ServerOf(entry, ProxyServer::Protocol::Http, why);
         if (!server) return refuse(why);
@@ -154,7 +154,7 @@ std::optional<ProxySettings> ParseProxyList(std::u16string_view proxies, std::u1
         }
         any = true;
     }
-    if (!any) return refuse(u"no proxy server is named in it");
+    if (!any) return refuse(WIDE("no proxy server is named in it"));
     if (!settings.anyScheme && socks) settings.anyScheme = socks;
     settings.bypass = ParseBypassList(bypass);
     return settings;

@@ -16,10 +16,10 @@ namespace platform {
 
 // Settings through the listed servers; nothing when the list names no server or an entry
 // the engines cannot use, and then problem (when given) says why in plain words.
-std::optional<ProxySettings> ParseProxyList(std::u16string_view proxies, std::u16string_view bypass,
-                                            std::u16string* problem = nullptr);
+std::optional<ProxySettings> ParseProxyList(WStringView proxies, WStringView bypass,
+                                            WString* problem = nullptr);
 // The patterns of a bypass list (separated by semicolons, blanks or commas). "<local>"
 // (names without a dot) has no counterpart in the engines' lists and is left out.
-std::vector<std::u16string> ParseBypassList(std::u16string_view bypass);
+std::vector<WString> ParseBypassList(WStringView bypass);
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-std::optional<std::u16string> Environment(const char* lowerName, const char* upperName) {
+std::optional<WString> Environment(const char* lowerName, const char* upperName) {
     const char* value = std::getenv(lowerName);
     if (!value || !*value) value = std::getenv(upperName);
     if (!value || !*value) return std::nullopt;
@@ -19,32 +19,32 @@ std::optional<std::u16string> Environment(const char* lowerName, const char* upp
 
 // An environment proxy ("http://user:secret@host:3128/") as a list entry's server part:
 // the user name and password and any path are left out; a SOCKS server keeps its scheme.
-std::u16string ServerPart(std::u16string_view value, bool* socks) {
-    *socks = text::StartsWithAsciiNoCase(value, u"socks");
-    if (std::size_t mark = value.find(u"://"); mark != std::u16string_view::npos) value.remove_prefix(mark + 3);
-    if (std::size_t at = value.rfind(u'@'); at != std::u16string_view::npos) value.remove_prefix(at + 1);
-    if (std::size_t slash = value.find(u'/'); slash != std::u16string_view::npos) value = value.substr(0, slash);
-    return std::u16string(value);
+WString ServerPart(WStringView value, bool* socks) {
+    *socks = text::StartsWithAsciiNoCase(value, WIDE("socks"));
+    if (std::size_t mark = value.find(WIDE("://")); mark != WStringView::npos) value.remove_prefix(mark + 3);
+    if (std::size_t at = value.rfind(WIDE('@')); at != WStringView::npos) value.remove_prefix(at + 1);
+    if (std::size_t slash = value.find(WIDE('/')); slash != WStringView::npos) value = value.substr(0, slash);
+    return WString(value);
 }
 
-void Append(std::u16string& list, std::u16string_view entry) {
-    if (!list.empty()) list += u';';
+void Append(WString& list, WStringView entry) {
+    if (!list.empty()) list += WIDE(';');
     list += entry;
 }
 
 // no_proxy's ".example.com" is the settings' "*.example.com".
-std::u16string BypassFromEnvironment(std::u16string_view value) {
-    std::u16string list;
+WString BypassFromEnvironment(WStringView value) {
+    WString list;
     std::size_t start = 0;
     while (start <= value.size()) {
-        std::size_t end = value.find_first_of(u", ;", start);
-        if (end == std::u16string_view::npos) end = value.size();
-        std::u16string_view part = value.substr(start, end - start);
+        std::size_t end = value.find_first_of(WIDE(", ;"), start);
+        if (end == WStringView::npos) end = value.size();
+        WStringView part = value.substr(start, end - start);
         if (!part.empty()) {
             // Appended, not `u"*" + temporary`, which GCC 12 at -O3 takes for an overlapping
             // copy (-Wrestrict, GCC bug 105651).
-            std::u16string entry;
-            if (part.front() == u'.') entry += u'*';
+            WString entry;
+            if (part.front() == WIDE('.')) entry += WIDE('*');
             entry += part;
             Append(list, entry);
         }
@@ -55,31 +55,31 @@ std::u16string BypassFromEnvironment(std::u16string_view value) {
 
 UserProxyConfiguration FromEnvironment() {
     UserProxyConfiguration config;
-    std::u16string list;
+    WString list;
     struct Variable {
         const char* lower;
         const char* upper;
-        std::u16string_view scheme;
+        WStringView scheme;
     };
-    const Variable variables[] = {{"http_proxy", "HTTP_PROXY", u"http"},
-                                  {"https_proxy", "HTTPS_PROXY", u"https"},
-                                  {"ftp_proxy", "FTP_PROXY", u"ftp"}};
+    const Variable variables[] = {{"http_proxy", "HTTP_PROXY", WIDE("http")},
+                                  {"https_proxy", "HTTPS_PROXY", WIDE("https")},
+                                  {"ftp_proxy", "FTP_PROXY", WIDE("ftp")}};
     for (const Variable& v : variables) {
         auto value = Environment(v.lower, v.upper);
         if (!value) continue;
         bool socks = false;
-        std::u16string server = ServerPart(*value, &socks);
+        WString server = ServerPart(*value, &socks);
         if (server.empty()) continue;
-        Append(list, std::u16string(v.scheme) + u"=" + (socks ? u"socks://" : u"") + server);
+        Append(list, WString(v.scheme) + WIDE("=") + (socks ? WIDE("socks://") : WIDE("")) + server);
     }
     if (auto value = Environment("all_proxy", "ALL_PROXY")) {
         bool socks = false;
-        std::u16string server = ServerPart(*value, &socks);
-        if (!server.empty()) Append(list, (socks ? u"socks=" : u"") + server);
+        WString server = ServerPart(*value, &socks);
+        if (!server.empty()) Append(list, (socks ? WIDE("socks=") : WIDE("")) + server);
     }
     if (!list.empty()) config.proxy = list;
     if (auto value = Environment("no_proxy", "NO_PROXY")) {
-        std::u16string bypass = BypassFromEnvironment(*value);
+        WString bypass = BypassFromEnvironment(*value);
         if (!bypass.empty()) config.bypass = bypass;
     }
     return config;
@@ -92,14 +92,14 @@ UserProxyConfiguration FromDesktop(const DesktopProxyConfiguration& desktop) {
         else config.autoConfigUrl = desktop.autoConfigUrl;
         return config;
     }
-    std::u16string list;
-    const std::pair<std::u16string_view, const std::u16string*> servers[] = {
-        {u"http", &desktop.http}, {u"https", &desktop.https}, {u"ftp", &desktop.ftp}, {u"socks", &desktop.socks}};
+    WString list;
+    const std::pair<WStringView, const WString*> servers[] = {
+        {WIDE("http"), &desktop.http}, {WIDE("https"), &desktop.https}, {WIDE("ftp"), &desktop.ftp}, {WIDE("socks"), &desktop.socks}};
     for (const auto& [scheme, server] : servers)
-        if (!server->empty()) Append(list, std::u16string(scheme) + u"=" + *server);
+        if (!server->empty()) Append(list, WString(scheme) + WIDE("=") + *server);
     if (!list.empty()) config.proxy = list;
-    std::u16string bypass;
-    for (const std::u16string& pattern : desktop.bypass) Append(bypass, pattern);
+    WString bypass;
+    for (const WString& pattern : desktop.bypass) Append(bypass, pattern);
     if (!bypass.empty()) config.bypass = bypass;
     return config;
 }

@@ -7,13 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "crt/wide.h"
+
 namespace platform {
 
 struct UserProxyConfiguration {
     bool autoDetect = false;
-    std::optional<std::u16string> autoConfigUrl;
-    std::optional<std::u16string> proxy;   // "http=host:port;https=host:port;socks=host:port"
-    std::optional<std::u16string> bypass;  // "localhost;*.example.com"
+    std::optional<WString> autoConfigUrl;
+    std::optional<WString> proxy;   // "http=host:port;https=host:port;socks=host:port"
+    std::optional<WString> bypass;  // "localhost;*.example.com"
 };
 
 UserProxyConfiguration ReadUserProxyConfiguration();

@@ -9,9 +9,9 @@
 namespace {
 
 // A GlobalAlloc copy with its terminator, or null when there is no text or no memory.
-LPWSTR GlobalCopy(const std::optional<std::u16string>& text, bool* failed) {
+LPWSTR GlobalCopy(const std::optional<WString>& text, bool* failed) {
     if (!text) return nullptr;
-    std::size_t bytes = (text->size() + 1) * sizeof(char16_t);
+    std::size_t bytes = (text->size() + 1) * sizeof(WCHAR);
     auto* copy = static_cast<LPWSTR>(GlobalAlloc(GMEM_FIXED, bytes));
     if (!copy) {
         *failed = true;

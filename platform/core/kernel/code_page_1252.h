@@ -5,12 +5,14 @@
 
 #include <optional>
 
+#include "crt/wide.h"
+
 namespace codepage {
 
-char16_t Windows1252ToUnicode(unsigned char byte);
+WCHAR Windows1252ToUnicode(unsigned char byte);
 
 // The byte for the character, or nothing when the code page has none (no best fit: a
 // character that does not fit is never swapped for a look-alike).
-std::optional<unsigned char> UnicodeToWindows1252(char16_t character);
+std::optional<unsigned char> UnicodeToWindows1252(WCHAR character);
 
 }  // namespace codepage

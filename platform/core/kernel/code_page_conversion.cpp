@@ -12,7 +12,7 @@ namespace {
 constexpr DWORD kErrorInvalidFlags = 1004;  // ERROR_INVALID_FLAGS
 
 // 0x80 to 0x9F; the rest of the code page is the same number in Unicode.
-constexpr std::array<char16_t, 32> kWindows1252High = {
+constexpr std::array<WCHAR, 32> kWindows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
@@ -22,11 +22,11 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 namespace codepage {
 
-char16_t Windows1252ToUnicode(unsigned char byte) {
-    return (byte >= 0x80 && byte <= 0x9F) ? kWindows1252High[byte - 0x80] : static_cast<char16_t>(byte);
+WCHAR Windows1252ToUnicode(unsigned char byte) {
+    return (byte >= 0x80 && byte <= 0x9F) ? kWindows1252High[byte - 0x80] : static_cast<WCHAR>(byte);
 }
 
-std::optional<unsigned char> UnicodeToWindows1252(char16_t character) {
+std::optional<unsigned char> UnicodeToWindows1252(WCHAR character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return static_cast<unsigned char>(character);
     for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
         if (kWindows1252High[i] == character) return static_cast<unsigned char>(0x80 + i);
@@ -47,8 +47,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength
         SetLastError(kErrorInvalidFlags);
         return 0;
     }
-    std::size_t length = wideLength == -1 ? std::char_traits<char16_t>::length(wide) + 1 : static_cast<std::size_t>(wideLength);
-    std::string bytes = text::ToUtf8(std::u16string_view(wide, length));
+    std::size_t length = wideLength == -1 ? std::char_traits<WCHAR>::length(wide) + 1 : static_cast<std::size_t>(wideLength);
+    std::string bytes = text::ToUtf8(WStringView(wide, length));
     if (outSize == 0) return static_cast<int>(bytes.size());
     if (bytes.size() > static_cast<std::size_t>(outSize)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);

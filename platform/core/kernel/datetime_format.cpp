@@ -15,11 +15,11 @@ constexpr DWORD kTimeNoMinutesOrSeconds = 0x00000001;
 constexpr DWORD kTimeNoTimeMarker = 0x00000004;
 constexpr DWORD kDateLongDate = 0x00000002;
 
-constexpr std::u16string_view kDayNames[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday",
-                                             u"Thursday", u"Friday", u"Saturday"};
-constexpr std::u16string_view kMonthNames[] = {u"January", u"February", u"March", u"April",
-                                               u"May", u"June", u"July", u"August",
-                                               u"September", u"October", u"November", u"December"};
+constexpr WStringView kDayNames[] = {WIDE("Sunday"), WIDE("Monday"), WIDE("Tuesday"), WIDE("Wednesday"),
+                                             WIDE("Thursday"), WIDE("Friday"), WIDE("Saturday")};
+constexpr WStringView kMonthNames[] = {WIDE("January"), WIDE("February"), WIDE("March"), WIDE("April"),
+                                               WIDE("May"), WIDE("June"), WIDE("July"), WIDE("August"),
+                                               WIDE("September"), WIDE("October"), WIDE("November"), WIDE("December")};
 
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -46,12 +46,12 @@ bool ValidTime(const SYSTEMTIME& t) {
     return t.wHour < 24 && t.wMinute < 60 && t.wSecond < 60 && t.wMilliseconds < 1000;
 }
 
-std::u16string Number(int value, int minimumDigits) {
-    std::u16string digits = crt_wformat(u"%0*d", minimumDigits, value);
+WString Number(int value, int minimumDigits) {
+    WString digits = crt_wformat(WIDE("%0*d"), minimumDigits, value);
     return digits;
 }
 
-std::size_t RunLength(std::u16string_view picture, std::size_t at) {
+std::size_t RunLength(WStringView picture, std::size_t at) {
     std::size_t n = 1;
     while (at + n < picture.size() && picture[at + n] == picture[at]) ++n;
     return n;
@@ -59,16 +59,16 @@ std::size_t RunLength(std::u16string_view picture, std::size_t at) {
 
 // Appends quoted text starting at picture[at] (a quote); returns the index after it. Two
 // quotes in a row are one literal quote, inside quoted text or not.
-std::size_t AppendQuoted(std::u16string_view picture, std::size_t at, std::u16string& out) {
-    if (at + 1 < picture.size() && picture[at + 1] == u'\'') {
-        out += u'\'';
+std::size_t AppendQuoted(WStringView picture, std::size_t at, WString& out) {
+    if (at + 1 < picture.size() && picture[at + 1] == WIDE('\'')) {
+        out += WIDE('\'');
         return at + 2;
     }
     std::size_t i = at + 1;
     while (i < picture.size()) {
-        if (picture[i] == u'\'') {
-            if (i + 1 < picture.size() && picture[i + 1] == u'\'') {
-                out += u'\'';
+        if (picture[i] == WIDE('\'')) {
+            if (i + 1 < picture.size() && picture[i + 1] == WIDE('\'')) {
+                out += WIDE('\'');
                 i += 2;
                 continue;
             }
@@ -79,35 +79,35 @@ std::size_t AppendQuoted(std::u16string_view picture, std::size_t at, std::u16st
     return i;  // an unclosed quote runs to the end
 }
 
-std::u16string FormatDate(const SYSTEMTIME& t, std::u16string_view picture) {
-    std::u16string out;
+WString FormatDate(const SYSTEMTIME& t, WStringView picture) {
+    WString out;
     for (std::size_t i = 0; i < picture.size();) {
-        const char16_t c = picture[i];
-        if (c == u'\'') {
+        const WCHAR c = picture[i];
+        if (c == WIDE('\'')) {
             i = AppendQuoted(picture, i, out);
             continue;
         }
         const std::size_t n = RunLength(picture, i);
         switch (c) {
-            case u'd':
+            case WIDE('d'):
                 if (n == 1) out += Number(t.wDay, 1);
                 else if (n == 2) out += Number(t.wDay, 2);
                 else if (n == 3) out += kDayNames[DayOfWeek(t.wYear, t.wMonth, t.wDay)].substr(0, 3);
                 else out += kDayNames[DayOfWeek(t.wYear, t.wMonth, t.wDay)];
                 break;
-            case u'M':
+            case WIDE('M'):
                 if (n == 1) out += Number(t.wMonth, 1);
                 else if (n == 2) out += Number(t.wMonth, 2);
                 else if (n == 3) out += kMonthNames[t.wMonth - 1].substr(0, 3);
                 else out += kMonthNames[t.wMonth - 1];
                 break;
-            case u'y':
+            case WIDE('y'):
                 if (n == 1) out += Number(t.wYear % 100, 1);
                 else if (n == 2) out += Number(t.wYear % 100, 2);
                 else out += Number(t.wYear, 4);
                 break;
-            case u'g':
-                out += u"A.D.";
+            case WIDE('g'):
+                out += WIDE("A.D.");
                 break;
             default:
                 out.append(n, c);
@@ -118,15 +118,15 @@ std::u16string FormatDate(const SYSTEMTIME& t, std::u16string_view picture) {
     return out;
 }
 
-std::u16string FormatTime(const SYSTEMTIME& t, std::u16string_view picture, DWORD flags) {
+WString FormatTime(const SYSTEMTIME& t, WStringView picture, DWORD flags) {
     const bool force24 = (flags & TIME_FORCE24HOURFORMAT) != 0;
     const bool noSeconds = (flags & (TIME_NOSECONDS | kTimeNoMinutesOrSeconds)) != 0;
     const bool noMinutes = (flags & kTimeNoMinutesOrSeconds) != 0;
     const bool noMarker = (flags & kTimeNoTimeMarker) != 0;
 
-    std::u16string out;
+    WString out;
     std::size_t afterLastField = 0;  // literal text since then belongs to the next field
-    auto field = [&](const std::u16string& text, bool dropped) {
+    auto field = [&](const WString& text, bool dropped) {
         if (dropped) {
             out.resize(afterLastField);  // the separator goes with the dropped field
         } else {
@@ -135,24 +135,24 @@ std::u16string FormatTime(const SYSTEMTIME& t, std::u16string_view picture, DWOR
         }
     };
     for (std::size_t i = 0; i < picture.size();) {
-        const char16_t c = picture[i];
-        if (c == u'\'') {
+        const WCHAR c = picture[i];
+        if (c == WIDE('\'')) {
             i = AppendQuoted(picture, i, out);
             continue;
         }
         const std::size_t n = RunLength(picture, i);
         const int digits = n >= 2 ? 2 : 1;
         switch (c) {
-            case u'h': {
+            case WIDE('h'): {
                 const int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
                 field(Number(force24 ? t.wHour : hour12, digits), false);
                 break;
             }
-            case u'H': field(Number(t.wHour, digits), false); break;
-            case u'm': field(Number(t.wMinute, digits), noMinutes); break;
-            case u's': field(Number(t.wSecond, digits), noSeconds); break;
-            case u't': {
-                const std::u16string marker = t.wHour < 12 ? u"AM" : u"PM";
+            case WIDE('H'): field(Number(t.wHour, digits), false); break;
+            case WIDE('m'): field(Number(t.wMinute, digits), noMinutes); break;
+            case WIDE('s'): field(Number(t.wSecond, digits), noSeconds); break;
+            case WIDE('t'): {
+                const WString marker = t.wHour < 12 ? WIDE("AM") : WIDE("PM");
                 field(n == 1 ? marker.substr(0, 1) : marker, noMarker);
                 break;
             }
@@ -165,7 +165,7 @@ std::u16string FormatTime(const SYSTEMTIME& t, std::u16string_view picture, DWOR
 
 // The documented output rules: size 0 asks for the length; otherwise the text must fit
 // with its terminator. Both count the terminator.
-int Deliver(const std::u16string& text, LPWSTR buffer, int size) {
+int Deliver(const WString& text, LPWSTR buffer, int size) {
     const int needed = static_cast<int>(text.size()) + 1;
     if (size == 0) return needed;
     if (size < needed) {
@@ -173,7 +173,7 @@ int Deliver(const std::u16string& text, LPWSTR buffer, int size) {
         return 0;
     }
     text.copy(buffer, text.size());
-    buffer[text.size()] = u'\0';
+    buffer[text.size()] = WIDE('\0');
     return needed;
 }
 
@@ -204,8 +204,8 @@ int GetDateFormatEx(LPCWSTR, DWORD flags, const SYSTEMTIME* time, LPCWSTR format
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string_view picture =
-        format ? std::u16string_view(format) : ((flags & kDateLongDate) ? u"dddd, MMMM d, yyyy" : u"yyyy-MM-dd");
+    const WStringView picture =
+        format ? WStringView(format) : ((flags & kDateLongDate) ? WIDE("dddd, MMMM d, yyyy") : WIDE("yyyy-MM-dd"));
     return Deliver(FormatDate(t, picture), buffer, size);
 }
 
@@ -221,6 +221,6 @@ int GetTimeFormatEx(LPCWSTR, DWORD flags, const SYSTEMTIME* time, LPCWSTR format
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string_view picture = format ? std::u16string_view(format) : u"HH:mm:ss";
+    const WStringView picture = format ? WStringView(format) : WIDE("HH:mm:ss");
     return Deliver(FormatTime(t, picture, flags), buffer, size);
 }

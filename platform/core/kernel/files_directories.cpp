@@ -18,7 +18,7 @@ BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return FALSE;
     }
-    const auto hostPath = ToHostPath(std::u16string_view(path, length));
+    const auto hostPath = ToHostPath(WStringView(path, length));
     if (!hostPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;

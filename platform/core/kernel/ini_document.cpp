@@ -24,13 +24,13 @@ bool SameName(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
 }
 
-bool HasBlankAtEnds(std::u16string_view text) {
-    auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+bool HasBlankAtEnds(WStringView text) {
+    auto blank = [](WCHAR c) { return c == WIDE(' ') || c == WIDE('\t'); };
     return !text.empty() && (blank(text.front()) || blank(text.back()));
 }
 
-bool HasLineBreak(std::u16string_view text) {
-    return text.find_first_of(u"\r\n") != std::u16string_view::npos;
+bool HasLineBreak(WStringView text) {
+    return text.find_first_of(WIDE("\r\n")) != WStringView::npos;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ IniDocument::Classified IniDocument::Classify(std::string_view content) {
     return result;
 }
 
-std::optional<std::size_t> IniDocument::FindKeyLine(std::u16string_view section, std::u16string_view key) const {
+std::optional<std::size_t> IniDocument::FindKeyLine(WStringView section, WStringView key) const {
     const std::string sectionName = ToText(section);
     const std::string keyName = ToText(key);
     bool inSection = false;
@@ -97,7 +97,7 @@ std::optional<std::size_t> IniDocument::FindKeyLine(std::u16string_view section,
     return std::nullopt;
 }
 
-std::optional<std::size_t> IniDocument::FirstSectionHeader(std::u16string_view section) const {
+std::optional<std::size_t> IniDocument::FirstSectionHeader(WStringView section) const {
     const std::string sectionName = ToText(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Classified line = Classify(lines_[i].content);
@@ -106,17 +106,17 @@ std::optional<std::size_t> IniDocument::FirstSectionHeader(std::u16string_view s
     return std::nullopt;
 }
 
-std::optional<std::u16string> IniDocument::Find(std::u16string_view section, std::u16string_view key) const {
+std::optional<WString> IniDocument::Find(WStringView section, WStringView key) const {
     const std::optional<std::size_t> index = FindKeyLine(section, key);
     if (!index) return std::nullopt;
     return TextToUtf16(Classify(lines_[*index].content).value, encoding_);
 }
 
-bool IniDocument::CanStore(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+bool IniDocument::CanStore(WStringView section, WStringView key, WStringView value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (section.find(u']') != std::u16string_view::npos || HasBlankAtEnds(section)) return false;
-    if (key.empty() || key.find(u'=') != std::u16string_view::npos || HasBlankAtEnds(key)) return false;
-    if (key.front() == u'[' || key.front() == u';') return false;
+    if (section.find(WIDE(']')) != WStringView::npos || HasBlankAtEnds(section)) return false;
+    if (key.empty() || key.find(WIDE('=')) != WStringView::npos || HasBlankAtEnds(key)) return false;
+    if (key.front() == WIDE('[') || key.front() == WIDE(';')) return false;
     return true;
 }
 
@@ -136,7 +136,7 @@ void IniDocument::EnsureLastLineEnded() {
     lines_.back().end = !content.empty() && content.back() == '\r' ? std::string("\r\n") : NewLineEnd();
 }
 
-bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+bool IniDocument::Set(WStringView section, WStringView key, WStringView value) {
     if (!CanStore(section, key, value)) return false;
     if (encoding_ == TextEncoding::Windows1252 &&
         !(FitsWindows1252(section) && FitsWindows1252(key) && FitsWindows1252(value))) {
@@ -182,7 +182,7 @@ bool IniDocument::Set(std::u16string_view section, std::u16string_view key, std:
     return true;
 }
 
-bool IniDocument::RemoveKey(std::u16string_view section, std::u16string_view key) {
+bool IniDocument::RemoveKey(WStringView section, WStringView key) {
     bool removed = false;
     while (const std::optional<std::size_t> index = FindKeyLine(section, key)) {
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -192,7 +192,7 @@ bool IniDocument::RemoveKey(std::u16string_view section, std::u16string_view key
     return removed;
 }
 
-bool IniDocument::RemoveSection(std::u16string_view section) {
+bool IniDocument::RemoveSection(WStringView section) {
     const std::string sectionName = ToText(section);
     bool removed = false;
     bool inSection = false;

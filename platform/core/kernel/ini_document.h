@@ -29,24 +29,24 @@ public:
     // name are searched in file order; the first matching key wins. The value comes back
     // without the blanks (spaces, tabs) at its start and end; a NUL byte ends it, as it
     // would end the C string of a reader of the file.
-    std::optional<std::u16string> Find(std::u16string_view section, std::u16string_view key) const;
+    std::optional<WString> Find(WStringView section, WStringView key) const;
 
     // Whether Set can store the three texts without changing the file's structure: no line
     // break anywhere, a non-empty key without '=' that does not start with '[' or ';', a
     // section name without ']', and names without blanks at their ends (the reader would
     // strip them and never find the key again).
-    static bool CanStore(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    static bool CanStore(WStringView section, WStringView key, WStringView value);
 
     // Replaces the value of the key Find would return, or adds the key at the end of its
     // section (after the section's last key), or adds the section at the end of the file.
     // New lines end as the file's first line does (CR LF in a file without one). Returns
     // false (and changes nothing) when CanStore is false.
-    bool Set(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    bool Set(WStringView section, WStringView key, WStringView value);
 
     // Removes every line of the key in every section of that name; true when one was found.
-    bool RemoveKey(std::u16string_view section, std::u16string_view key);
+    bool RemoveKey(WStringView section, WStringView key);
     // Removes every section of that name with all its lines; true when one was found.
-    bool RemoveSection(std::u16string_view section);
+    bool RemoveSection(WStringView section);
 
     std::string Serialize() const;
 
@@ -64,14 +64,14 @@ private:
     };
 
     static Classified Classify(std::string_view content);
-    std::optional<std::size_t> FindKeyLine(std::u16string_view section, std::u16string_view key) const;
-    std::optional<std::size_t> FirstSectionHeader(std::u16string_view section) const;
+    std::optional<std::size_t> FindKeyLine(WStringView section, WStringView key) const;
+    std::optional<std::size_t> FirstSectionHeader(WStringView section) const;
     void EnsureLastLineEnded();
     std::string NewLineEnd() const;
     std::string Text() const;
     void KeepWindows1252Recognisable();
 
-    std::string ToText(std::u16string_view text) const { return Utf16ToText(text, encoding_); }
+    std::string ToText(WStringView text) const { return Utf16ToText(text, encoding_); }
 
     TextEncoding encoding_ = TextEncoding::Utf8;
     std::string tail_;  // a UTF-16 file's odd last byte, written back as read

@@ -55,7 +55,7 @@ std::string FolderOf(const std::string& hostPath) {
 // Reads the file, lets edit change the document, and writes the result back in one piece.
 // The folder's lock makes the read-modify-write of two processes follow one another, so
 // neither loses the other's change; a file system that cannot lock still gets atomic writes.
-bool EditIniFile(std::u16string_view path, const std::function<Edit(IniDocument&)>& edit) {
+bool EditIniFile(WStringView path, const std::function<Edit(IniDocument&)>& edit) {
     const std::optional<std::string> hostPath = ToHostPath(path);
     if (!hostPath || hostPath->empty()) return false;
     const FolderWriteLock lock(FolderOf(*hostPath));
@@ -72,21 +72,21 @@ bool EditIniFile(std::u16string_view path, const std::function<Edit(IniDocument&
 
 }  // namespace
 
-LoadedFile LoadIniFile(std::u16string_view path) {
+LoadedFile LoadIniFile(WStringView path) {
     const std::optional<std::string> hostPath = ToHostPath(path);
     if (!hostPath || hostPath->empty()) return LoadedFile{LoadStatus::Unreadable, {}};
     return LoadHostFile(*hostPath);
 }
 
-std::optional<std::u16string> ReadIniValue(std::u16string_view path, std::u16string_view section,
-                                           std::u16string_view key) {
+std::optional<WString> ReadIniValue(WStringView path, WStringView section,
+                                           WStringView key) {
     const LoadedFile loaded = LoadIniFile(path);
     if (loaded.status != LoadStatus::Loaded) return std::nullopt;
     return loaded.document.Find(section, key);
 }
 
-bool WriteIniValue(std::u16string_view path, std::u16string_view section, std::u16string_view key,
-                   const char16_t* value) {
+bool WriteIniValue(WStringView path, WStringView section, WStringView key,
+                   const WCHAR* value) {
     return EditIniFile(path, [&](IniDocument& document) {
         if (value == nullptr) {
             // Removing an absent key is no failure, and there is nothing to write.
@@ -96,7 +96,7 @@ bool WriteIniValue(std::u16string_view path, std::u16string_view section, std::u
     });
 }
 
-bool RemoveIniSection(std::u16string_view path, std::u16string_view section) {
+bool RemoveIniSection(WStringView path, WStringView section) {
     return EditIniFile(path, [&](IniDocument& document) {
         return document.RemoveSection(section) ? Edit::Changed : Edit::Unchanged;
     });

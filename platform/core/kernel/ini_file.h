@@ -23,17 +23,17 @@ struct LoadedFile {
 };
 
 // path is a Windows-style path, as the application's profile name holds it.
-LoadedFile LoadIniFile(std::u16string_view path);
+LoadedFile LoadIniFile(WStringView path);
 
 // The value, or nothing when the key is absent or the file cannot be read.
-std::optional<std::u16string> ReadIniValue(std::u16string_view path, std::u16string_view section,
-                                           std::u16string_view key);
+std::optional<WString> ReadIniValue(WStringView path, WStringView section,
+                                           WStringView key);
 
 // A null value removes the key. A file that exists but could not be read is never replaced:
 // the write fails rather than lose what could not be read.
-bool WriteIniValue(std::u16string_view path, std::u16string_view section, std::u16string_view key,
-                   const char16_t* value);
+bool WriteIniValue(WStringView path, WStringView section, WStringView key,
+                   const WCHAR* value);
 
-bool RemoveIniSection(std::u16string_view path, std::u16string_view section);
+bool RemoveIniSection(WStringView path, WStringView section);
 
 }  // namespace ini

@@ -5,18 +5,18 @@
 
 namespace ini {
 
-std::optional<int> ParseProfileInteger(std::u16string_view value) {
+std::optional<int> ParseProfileInteger(WStringView value) {
     std::size_t position = 0;
     bool negative = false;
-    if (position < value.size() && (value[position] == u'+' || value[position] == u'-')) {
-        negative = value[position] == u'-';
+    if (position < value.size() && (value[position] == WIDE('+') || value[position] == WIDE('-'))) {
+        negative = value[position] == WIDE('-');
         ++position;
     }
     const std::size_t firstDigit = position;
     std::int64_t magnitude = 0;
     constexpr std::int64_t kLimit = static_cast<std::int64_t>(std::numeric_limits<int>::max()) + 1;
-    while (position < value.size() && value[position] >= u'0' && value[position] <= u'9') {
-        magnitude = magnitude * 10 + (value[position] - u'0');
+    while (position < value.size() && value[position] >= WIDE('0') && value[position] <= WIDE('9')) {
+        magnitude = magnitude * 10 + (value[position] - WIDE('0'));
         if (magnitude > kLimit) return std::nullopt;
         ++position;
     }
@@ -26,9 +26,9 @@ std::optional<int> ParseProfileInteger(std::u16string_view value) {
     return static_cast<int>(signedValue);
 }
 
-std::u16string FormatProfileInteger(int value) {
+WString FormatProfileInteger(int value) {
     const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+    return WString(digits.begin(), digits.end());
 }
 
 }  // namespace ini

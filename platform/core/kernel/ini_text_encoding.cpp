@@ -11,12 +11,12 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(WCHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(WCHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // UTF-16 to the document's form: pairs become one four-byte sequence, a lone surrogate its
 // own three bytes, so that nothing is lost.
-std::string Utf16ToWorkingForm(std::u16string_view units) {
+std::string Utf16ToWorkingForm(WStringView units) {
     std::string out;
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -33,8 +33,8 @@ std::string Utf16ToWorkingForm(std::u16string_view units) {
 
 // The inverse. The form is this file's own output, so a broken sequence cannot occur; one
 // would read as U+FFFD.
-std::u16string WorkingFormToUtf16(std::string_view text) {
-    std::u16string out;
+WString WorkingFormToUtf16(std::string_view text) {
+    WString out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -48,15 +48,15 @@ std::u16string WorkingFormToUtf16(std::string_view text) {
             cp = (cp << 6) | (next & 0x3F);
         }
         if (!whole || cp > 0x10FFFF) {
-            out.push_back(u'\uFFFD');
+            out.push_back(WIDE('\uFFFD'));
             ++i;
             continue;
         }
         if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            out.push_back(static_cast<WCHAR>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<WCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            out.push_back(static_cast<WCHAR>(cp));
         }
         i += length;
     }
@@ -119,10 +119,10 @@ std::string DecodeFileText(std::string_view bytes, TextEncoding encoding, std::s
     case TextEncoding::Utf8WithMark: return std::string(bytes.substr(kUtf8Mark.size()));
     case TextEncoding::Utf16LeWithMark: {
         bytes.remove_prefix(kUtf16LeMark.size());
-        std::u16string units;
+        WString units;
         units.reserve(bytes.size() / 2);
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+            units.push_back(static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]) |
                                                   (static_cast<unsigned char>(bytes[i + 1]) << 8)));
         }
         if (bytes.size() % 2 != 0) tail = std::string(bytes.substr(bytes.size() - 1));
@@ -143,10 +143,10 @@ std::string EncodeFileText(std::string_view text, TextEncoding encoding) {
     case TextEncoding::Utf8: return std::string(text);
     case TextEncoding::Utf8WithMark: return std::string(kUtf8Mark) + std::string(text);
     case TextEncoding::Utf16LeWithMark: {
-        const std::u16string units = WorkingFormToUtf16(text);
+        const WString units = WorkingFormToUtf16(text);
         std::string bytes(kUtf16LeMark);
         bytes.reserve(bytes.size() + units.size() * 2);
-        for (const char16_t unit : units) {
+        for (const WCHAR unit : units) {
             bytes.push_back(static_cast<char>(unit & 0xFF));
             bytes.push_back(static_cast<char>(unit >> 8));
         }
@@ -157,7 +157,7 @@ std::string EncodeFileText(std::string_view text, TextEncoding encoding) {
         // itself would write for a character that does not.
         std::string bytes;
         bytes.reserve(text.size());
-        for (const char16_t unit : WorkingFormToUtf16(text)) {
+        for (const WCHAR unit : WorkingFormToUtf16(text)) {
             bytes.push_back(static_cast<char>(codepage::UnicodeToWindows1252(unit).value_or('?')));
         }
         return bytes;
@@ -166,16 +166,16 @@ std::string EncodeFileText(std::string_view text, TextEncoding encoding) {
     return std::string(text);
 }
 
-std::u16string TextToUtf16(std::string_view text, TextEncoding encoding) {
+WString TextToUtf16(std::string_view text, TextEncoding encoding) {
     return HasUtf8Form(encoding) ? text::FromUtf8(text) : WorkingFormToUtf16(text);
 }
 
-std::string Utf16ToText(std::u16string_view text, TextEncoding encoding) {
+std::string Utf16ToText(WStringView text, TextEncoding encoding) {
     return HasUtf8Form(encoding) ? text::ToUtf8(text) : Utf16ToWorkingForm(text);
 }
 
-bool FitsWindows1252(std::u16string_view text) {
-    for (const char16_t unit : text) {
+bool FitsWindows1252(WStringView text) {
+    for (const WCHAR unit : text) {
         if (!codepage::UnicodeToWindows1252(unit)) return false;
     }
     return true;

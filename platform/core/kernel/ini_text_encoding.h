@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace ini {
 
 enum class TextEncoding {
@@ -35,10 +37,10 @@ std::string EncodeFileText(std::string_view text, TextEncoding encoding);
 // Between the document's form and the system's UTF-16 text. In a UTF-8 file a broken
 // sequence reads as U+FFFD and a surrogate without its partner is written as U+FFFD (UTF-8
 // cannot hold it); in the other encodings both forms carry every UTF-16 text.
-std::u16string TextToUtf16(std::string_view text, TextEncoding encoding);
-std::string Utf16ToText(std::u16string_view text, TextEncoding encoding);
+WString TextToUtf16(std::string_view text, TextEncoding encoding);
+std::string Utf16ToText(WStringView text, TextEncoding encoding);
 
 // Whether Windows-1252 has a byte for every character of text.
-bool FitsWindows1252(std::u16string_view text);
+bool FitsWindows1252(WStringView text);
 
 }  // namespace ini

@@ -14,7 +14,7 @@ namespace {
 // Control_RunDLLW(window, instance, command, show): runs a control-panel applet and returns
 // when it has closed.
 void ControlRunDllW(HWND window, HINSTANCE, LPCWSTR command, int) {
-    RunControlPanelApplet(window, command ? std::u16string_view(command) : std::u16string_view());
+    RunControlPanelApplet(window, command ? WStringView(command) : WStringView());
 }
 
 struct BuiltInExport {
@@ -24,20 +24,20 @@ struct BuiltInExport {
 
 struct BuiltInModule {
     ModuleObject object;  // never loaded from a file: no library, no path
-    const char16_t* name;
+    const WCHAR* name;
     BuiltInExport exports[1];
 };
 
 BuiltInModule& Shell32() {
     static BuiltInModule module{{nullptr, {}, 1, false},
-                                u"shell32.dll",
+                                WIDE("shell32.dll"),
                                 {{"Control_RunDLLW", reinterpret_cast<FARPROC>(&ControlRunDllW)}}};
     return module;
 }
 
-bool NamesModule(std::u16string name, const char16_t* moduleName) {
-    if (name.find_first_of(u"\\/") != std::u16string::npos) return false;
-    if (name.find(u'.') == std::u16string::npos) name += u".dll";  // as the loader appends it
+bool NamesModule(WString name, const WCHAR* moduleName) {
+    if (name.find_first_of(WIDE("\\/")) != WString::npos) return false;
+    if (name.find(WIDE('.')) == WString::npos) name += WIDE(".dll");  // as the loader appends it
     return _wcsicmp(name.c_str(), moduleName) == 0;
 }
 

@@ -74,7 +74,7 @@ std::string Locate(const std::string& hostPath) {
     return "./" + hostPath;
 }
 
-bool SameNameIgnoringCase(const std::u16string& a, const std::u16string& b) {
+bool SameNameIgnoringCase(const WString& a, const WString& b) {
     return _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
 
@@ -194,10 +194,10 @@ BOOL FreeLibrary(HMODULE module) {
 HMODULE GetModuleHandleW(LPCWSTR name) {
     if (name == nullptr) return ExecutableModule();
     // A module is named by its full path or by its file name, in any case.
-    const std::u16string wanted = name;
-    const bool byPath = wanted.find_first_of(u"\\/") != std::u16string::npos;
+    const WString wanted = name;
+    const bool byPath = wanted.find_first_of(WIDE("\\/")) != WString::npos;
     auto matches = [&](const std::string& hostPath) {
-        const std::u16string candidate = byPath ? FromHostPath(hostPath) : text::FromUtf8(NameOf(hostPath));
+        const WString candidate = byPath ? FromHostPath(hostPath) : text::FromUtf8(NameOf(hostPath));
         const auto wantedHost = byPath ? ToHostPath(wanted) : std::nullopt;
         if (byPath && wantedHost) return SameNameIgnoringCase(FromHostPath(AbsolutePath(*wantedHost)), candidate);
         return SameNameIgnoringCase(wanted, candidate);
@@ -222,16 +222,16 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::u16string path = FromHostPath(hostPath);
+    const WString path = FromHostPath(hostPath);
     if (path.size() < size) {
         path.copy(buffer, path.size());
-        buffer[path.size()] = u'\0';
+        buffer[path.size()] = WIDE('\0');
         return static_cast<DWORD>(path.size());
     }
     // As documented: cut to size characters with the terminator, return size.
     if (size > 0) {
         path.copy(buffer, size - 1);
-        buffer[size - 1] = u'\0';
+        buffer[size - 1] = WIDE('\0');
     }
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return size;

@@ -6,26 +6,26 @@
 
 namespace {
 
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
+bool IsSeparator(WCHAR c) {
+    return c == WIDE('\\') || c == WIDE('/');
 }
 
-bool IsLetter(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+bool IsLetter(WCHAR c) {
+    return (c >= WIDE('A') && c <= WIDE('Z')) || (c >= WIDE('a') && c <= WIDE('z'));
 }
 
 }  // namespace
 
-std::optional<std::string> ToHostPath(std::u16string_view path) {
-    if (path.empty() || path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+std::optional<std::string> ToHostPath(WStringView path) {
+    if (path.empty() || path.find(WIDE('\0')) != WStringView::npos) return std::nullopt;
 
     // The long-path prefix "\\?\" only lifts the length limit; what follows is a plain path.
-    constexpr std::u16string_view kLongPrefix = u"\\\\?\\";
+    constexpr WStringView kLongPrefix = WIDE("\\\\?\\");
     if (path.substr(0, kLongPrefix.size()) == kLongPrefix) path.remove_prefix(kLongPrefix.size());
 
     bool absolute = false;
-    if (path.size() >= 2 && IsLetter(path[0]) && path[1] == u':') {
-        if (path[0] != u'Z' && path[0] != u'z') return std::nullopt;
+    if (path.size() >= 2 && IsLetter(path[0]) && path[1] == WIDE(':')) {
+        if (path[0] != WIDE('Z') && path[0] != WIDE('z')) return std::nullopt;
         path.remove_prefix(2);
         // "Z:x" is relative to the current folder of drive Z:, which is the working folder.
         absolute = !path.empty() && IsSeparator(path[0]);
@@ -35,7 +35,7 @@ std::optional<std::string> ToHostPath(std::u16string_view path) {
         absolute = IsSeparator(path[0]);
     }
 
-    std::vector<std::u16string_view> parts;
+    std::vector<WStringView> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || IsSeparator(path[i])) {
@@ -44,30 +44,30 @@ std::optional<std::string> ToHostPath(std::u16string_view path) {
         }
     }
 
-    std::u16string joined = absolute ? u"/" : u"";
+    WString joined = absolute ? WIDE("/") : WIDE("");
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) joined += u'/';
+        if (i > 0) joined += WIDE('/');
         joined += parts[i];
     }
     if (joined.empty()) return std::string(".");  // "Z:" alone: the working folder
     return text::ToUtf8(joined);
 }
 
-std::u16string FromHostPath(std::string_view hostPath) {
-    std::u16string result;
-    std::u16string converted = text::FromUtf8(hostPath);
-    if (!converted.empty() && converted[0] == u'/') result = u"Z:";
+WString FromHostPath(std::string_view hostPath) {
+    WString result;
+    WString converted = text::FromUtf8(hostPath);
+    if (!converted.empty() && converted[0] == WIDE('/')) result = WIDE("Z:");
     bool lastWasSeparator = false;
-    for (char16_t c : converted) {
-        if (c == u'/') {
+    for (WCHAR c : converted) {
+        if (c == WIDE('/')) {
             if (lastWasSeparator) continue;
-            result += u'\\';
+            result += WIDE('\\');
             lastWasSeparator = true;
         } else {
             result += c;
             lastWasSeparator = false;
         }
     }
-    if (result.size() > 1 && result.back() == u'\\' && result != u"Z:\\") result.pop_back();
+    if (result.size() > 1 && result.back() == WIDE('\\') && result != WIDE("Z:\\")) result.pop_back();
     return result;
 }

@@ -22,8 +22,8 @@ ResourceTable& Table() {
     return table;
 }
 
-char16_t Upper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+WCHAR Upper(WCHAR c) {
+    return (c >= WIDE('a') && c <= WIDE('z')) ? static_cast<WCHAR>(c - WIDE('a') + WIDE('A')) : c;
 }
 
 WORD PrimaryLanguage(WORD language) {
@@ -44,13 +44,13 @@ ResourceKey MakeResourceKey(LPCWSTR typeOrName) {
         key.number = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(typeOrName));
         return key;
     }
-    std::u16string text = typeOrName;
+    WString text = typeOrName;
     // "#16" names the number 16.
-    if (text.size() > 1 && text[0] == u'#' &&
-        std::all_of(text.begin() + 1, text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }) &&
+    if (text.size() > 1 && text[0] == WIDE('#') &&
+        std::all_of(text.begin() + 1, text.end(), [](WCHAR c) { return c >= WIDE('0') && c <= WIDE('9'); }) &&
         text.size() <= 6) {
         unsigned value = 0;
-        for (std::size_t i = 1; i < text.size(); ++i) value = value * 10 + (text[i] - u'0');
+        for (std::size_t i = 1; i < text.size(); ++i) value = value * 10 + (text[i] - WIDE('0'));
         if (value <= 0xFFFF) {
             key.number = static_cast<WORD>(value);
             return key;

@@ -11,19 +11,19 @@ struct BstrHeader {
 };
 }  // namespace
 
-BSTR SysAllocStringLen(const char16_t* text, UINT length) {
+BSTR SysAllocStringLen(const WCHAR* text, UINT length) {
     auto* block = static_cast<unsigned char*>(
-        std::malloc(sizeof(BstrHeader) + (static_cast<std::size_t>(length) + 1) * sizeof(char16_t)));
+        std::malloc(sizeof(BstrHeader) + (static_cast<std::size_t>(length) + 1) * sizeof(WCHAR)));
     if (!block) return nullptr;
-    reinterpret_cast<BstrHeader*>(block)->bytes = length * sizeof(char16_t);
-    auto* chars = reinterpret_cast<char16_t*>(block + sizeof(BstrHeader));
-    if (text && length) std::memcpy(chars, text, length * sizeof(char16_t));
-    else if (length) std::memset(chars, 0, length * sizeof(char16_t));
-    chars[length] = u'\0';
+    reinterpret_cast<BstrHeader*>(block)->bytes = length * sizeof(WCHAR);
+    auto* chars = reinterpret_cast<WCHAR*>(block + sizeof(BstrHeader));
+    if (text && length) std::memcpy(chars, text, length * sizeof(WCHAR));
+    else if (length) std::memset(chars, 0, length * sizeof(WCHAR));
+    chars[length] = WIDE('\0');
     return chars;
 }
 
-BSTR SysAllocString(const char16_t* text) {
+BSTR SysAllocString(const WCHAR* text) {
     if (!text) return nullptr;
     UINT length = 0;
     while (text[length]) ++length;
@@ -38,7 +38,7 @@ UINT SysStringLen(BSTR text) {
     if (!text) return 0;
     return reinterpret_cast<const BstrHeader*>(reinterpret_cast<unsigned char*>(text) - sizeof(BstrHeader))
                ->bytes /
-           sizeof(char16_t);
+           sizeof(WCHAR);
 }
 
 void VariantInit(VARIANT* v) {

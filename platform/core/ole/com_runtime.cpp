@@ -88,10 +88,10 @@ private:
     ULONG references_ = 1;
 };
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+int HexValue(WCHAR c) {
+    if (c >= WIDE('0') && c <= WIDE('9')) return c - WIDE('0');
+    if (c >= WIDE('a') && c <= WIDE('f')) return c - WIDE('a') + 10;
+    if (c >= WIDE('A') && c <= WIDE('F')) return c - WIDE('A') + 10;
     return -1;
 }
 }  // namespace
@@ -187,18 +187,18 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     return hr;
 }
 
-bool GuidFromString(const char16_t* text, GUID* out) {
+bool GuidFromString(const WCHAR* text, GUID* out) {
     // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
     static constexpr int kLength = 38;
     if (!text || !out) return false;
     for (int i = 0; i < kLength; ++i)
         if (!text[i]) return false;
-    if (text[kLength] || text[0] != u'{' || text[kLength - 1] != u'}') return false;
+    if (text[kLength] || text[0] != WIDE('{') || text[kLength - 1] != WIDE('}')) return false;
     std::uint8_t bytes[16];
     int byte = 0;
     for (int i = 1; i < kLength - 1;) {
         if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (text[i] != u'-') return false;
+            if (text[i] != WIDE('-')) return false;
             ++i;
             continue;
         }

@@ -28,13 +28,13 @@ bool EnsureFolder(const std::string& hostPath) {
 
 HRESULT SHGetFolderPathW(HWND, int folder, void*, DWORD, LPWSTR path) {
     if (path == nullptr || (folder & ~kFolderFlagsMask) != CSIDL_APPDATA) return E_INVALIDARG;
-    path[0] = u'\0';
+    path[0] = WIDE('\0');
 
     const auto hostFolder = UserConfigHome();
     if (!hostFolder) return E_FAIL;
-    const std::u16string windowsPath = FromHostPath(*hostFolder);
+    const WString windowsPath = FromHostPath(*hostFolder);
     if (windowsPath.size() >= MAX_PATH || !EnsureFolder(*hostFolder)) return E_FAIL;
     windowsPath.copy(path, windowsPath.size());
-    path[windowsPath.size()] = u'\0';
+    path[windowsPath.size()] = WIDE('\0');
     return S_OK;
 }

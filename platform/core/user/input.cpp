@@ -46,7 +46,7 @@ void FocusChanged(HWND window) {
     if (!window || Live(window)) RecordFocus(window);
 }
 
-void TextChanged(HWND window, const std::u16string& text) {
+void TextChanged(HWND window, const WString& text) {
     if (WindowObject* w = Live(window)) w->text = text;
 }
 

@@ -143,6 +143,6 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags) {
     if (!buffer || max <= 0) return static_cast<int>(i->text.size());
     std::size_t n = std::min<std::size_t>(i->text.size(), static_cast<std::size_t>(max - 1));
     std::copy_n(i->text.data(), n, buffer);
-    buffer[n] = u'\0';
+    buffer[n] = WIDE('\0');
     return static_cast<int>(n);
 }

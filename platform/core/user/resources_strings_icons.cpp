@@ -40,23 +40,23 @@ bool LocateEntry(const std::vector<BYTE>& block, int index, std::size_t& start, 
 
 }  // namespace
 
-void RegisterStringResource(UINT id, std::u16string_view text, WORD language) {
+void RegisterStringResource(UINT id, WStringView text, WORD language) {
     const ResourceKey type = MakeResourceKey(RT_STRING_W());
     std::vector<BYTE> old;
     CopyRegisteredResource(type, BlockOf(id), language, old);
 
     std::vector<BYTE> block;
     for (int i = 0; i < kStringsPerBlock; ++i) {
-        std::u16string entry;
+        WString entry;
         std::size_t start = 0, length = 0;
         if (i == static_cast<int>(id % kStringsPerBlock)) {
             entry = text.substr(0, 0xFFFF);
         } else if (LocateEntry(old, i, start, length)) {
-            for (std::size_t c = 0; c < length; ++c) entry += static_cast<char16_t>(ReadWord(old, start + 2 * c));
+            for (std::size_t c = 0; c < length; ++c) entry += static_cast<WCHAR>(ReadWord(old, start + 2 * c));
         }
         block.push_back(static_cast<BYTE>(entry.size() & 0xFF));
         block.push_back(static_cast<BYTE>(entry.size() >> 8));
-        for (char16_t c : entry) {
+        for (WCHAR c : entry) {
             block.push_back(static_cast<BYTE>(c & 0xFF));
             block.push_back(static_cast<BYTE>(c >> 8));
         }
@@ -77,7 +77,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
     std::size_t start = 0, length = 0;
     if (resource == nullptr || !LocateEntry(*resource->data, static_cast<int>(id % kStringsPerBlock), start, length) ||
         length == 0) {
-        if (bufferMax > 0) buffer[0] = u'\0';
+        if (bufferMax > 0) buffer[0] = WIDE('\0');
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return 0;
     }
@@ -91,7 +91,7 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
     }
     const std::size_t copied = std::min(length, static_cast<std::size_t>(bufferMax - 1));
     std::memcpy(buffer, text, copied * sizeof(WCHAR));
-    buffer[copied] = u'\0';
+    buffer[copied] = WIDE('\0');
     return static_cast<int>(copied);
 }
 

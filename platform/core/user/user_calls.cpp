@@ -10,8 +10,8 @@ using platform::HasBackend;
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (!HasBackend()) return 0;
-    std::u16string message = text ? text : u"";
-    std::u16string title = caption ? caption : u"Error";
+    WString message = text ? text : WIDE("");
+    WString title = caption ? caption : WIDE("Error");
     return CurrentBackend().MessageBox(platform::Live(owner), message, title, type);
 }
 
@@ -52,14 +52,14 @@ HINSTANCE ShellResult(std::uintptr_t code) { return reinterpret_cast<HINSTANCE>(
 }  // namespace
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR, int) {
-    std::u16string target = file ? file : u"";
-    std::u16string action = verb ? verb : u"open";
-    if (!HasBackend() || target.empty() || (action != u"open" && action != u"explore"))
+    WString target = file ? file : WIDE("");
+    WString action = verb ? verb : WIDE("open");
+    if (!HasBackend() || target.empty() || (action != WIDE("open") && action != WIDE("explore")))
         return ShellResult(kShellFileNotFound);
     if (platform::IsRunDllProgram(target)) {
         // No rundll32.exe here: the entries with a counterpart run in the layer, the others
         // are not found.
-        auto kinds = platform::ClearTracksKinds(parameters ? parameters : u"");
+        auto kinds = platform::ClearTracksKinds(parameters ? parameters : WIDE(""));
         if (!kinds) return ShellResult(kShellFileNotFound);
         if (*kinds == 0) return ShellResult(kShellSuccess);
         return ShellResult(CurrentBackend().ClearWebsiteData(*kinds) ? kShellSuccess : kShellFileNotFound);

@@ -11,12 +11,12 @@ void Notify(HWND window, unsigned changes) {
     if (HasBackend()) CurrentBackend().WindowChanged(window, changes);
 }
 
-LRESULT CopyText(const std::u16string& text, WPARAM max, LPARAM buffer) {
-    auto* out = reinterpret_cast<char16_t*>(buffer);
+LRESULT CopyText(const WString& text, WPARAM max, LPARAM buffer) {
+    auto* out = reinterpret_cast<WCHAR*>(buffer);
     if (!out || max == 0) return 0;
     std::size_t n = std::min<std::size_t>(text.size(), max - 1);
     std::copy_n(text.data(), n, out);
-    out[n] = u'\0';
+    out[n] = WIDE('\0');
     return static_cast<LRESULT>(n);
 }
 
@@ -31,7 +31,7 @@ LRESULT ComboBoxProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     case CBEM_GETITEMW: {
         auto* item = reinterpret_cast<COMBOBOXEXITEMW*>(lParam);
         if (!item) return FALSE;
-        const std::u16string* text = nullptr;
+        const WString* text = nullptr;
         if (item->iItem == -1 && w.edit) text = &w.edit->text;
         else if (item->iItem >= 0 && static_cast<std::size_t>(item->iItem) < items.size()) text = &items[item->iItem];
         if (!text) return FALSE;
@@ -48,7 +48,7 @@ LRESULT ComboBoxProc(WindowObject& w, UINT message, WPARAM wParam, LPARAM lParam
     case CBEM_INSERTITEMW: {
         auto* item = reinterpret_cast<const COMBOBOXEXITEMW*>(lParam);
         if (!item) return -1;
-        std::u16string text = (item->mask & CBEIF_TEXT) && item->pszText ? std::u16string(item->pszText) : u"";
+        WString text = (item->mask & CBEIF_TEXT) && item->pszText ? WString(item->pszText) : WIDE("");
         std::size_t at = item->iItem < 0 || static_cast<std::size_t>(item->iItem) > items.size()
                              ? items.size()
                              : static_cast<std::size_t>(item->iItem);
@@ -79,8 +79,8 @@ LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     switch (message) {
     case WM_SETTEXT: {
-        auto* text = reinterpret_cast<const char16_t*>(lParam);
-        w->text = text ? std::u16string(text) : std::u16string();
+        auto* text = reinterpret_cast<const WCHAR*>(lParam);
+        w->text = text ? WString(text) : WString();
         Notify(window, kChangeText);
         return TRUE;
     }

@@ -31,7 +31,7 @@ WindowObject* Live(HWND window) {
     return it == windows.end() || it->second->destroyed ? nullptr : it->second.get();
 }
 
-HWND CreateWindowObject(WindowClass cls, DWORD exStyle, const std::u16string& text, DWORD style,
+HWND CreateWindowObject(WindowClass cls, DWORD exStyle, const WString& text, DWORD style,
                         const RECT& rect, HWND parentOrOwner, int id) {
     auto object = std::make_unique<WindowObject>();
     object->cls = cls;
@@ -59,7 +59,7 @@ HWND CreateWindowObject(WindowClass cls, DWORD exStyle, const std::u16string& te
     return handle;
 }
 
-HWND CreateControlWindow(WindowClass cls, DWORD exStyle, const std::u16string& text, DWORD style,
+HWND CreateControlWindow(WindowClass cls, DWORD exStyle, const WString& text, DWORD style,
                          const RECT& rect, HWND parent, int id) {
     style |= WS_CHILD;
     if (cls != WindowClass::ComboBoxEx) return CreateWindowObject(cls, exStyle, text, style, rect, parent, id);
@@ -67,7 +67,7 @@ HWND CreateControlWindow(WindowClass cls, DWORD exStyle, const std::u16string& t
     HWND box = CreateWindowObject(cls, exStyle, text, style & ~WS_VISIBLE, rect, parent, id);
     if (!box) return nullptr;
     RECT editRect{0, 0, rect.right - rect.left, rect.bottom - rect.top};
-    box->edit = CreateWindowObject(WindowClass::Edit, 0, u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, editRect, box, 1001);
+    box->edit = CreateWindowObject(WindowClass::Edit, 0, WIDE(""), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, editRect, box, 1001);
     if (style & WS_VISIBLE) ShowWindow(box, SW_SHOW);
     return box;
 }

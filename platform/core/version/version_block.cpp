@@ -18,14 +18,14 @@ void AppendWord(std::vector<BYTE>& out, WORD value) {
     out.push_back(static_cast<BYTE>(value >> 8));
 }
 
-void AppendText(std::vector<BYTE>& out, std::u16string_view text) {
-    for (char16_t c : text) AppendWord(out, c);
+void AppendText(std::vector<BYTE>& out, WStringView text) {
+    for (WCHAR c : text) AppendWord(out, c);
     AppendWord(out, 0);
 }
 
 // One node; children are complete nodes. Every node starts on a 32-bit boundary of the
 // block, so padding relative to the node is padding relative to the block.
-std::vector<BYTE> Node(std::u16string_view key, WORD type, WORD valueLength, const std::vector<BYTE>& value,
+std::vector<BYTE> Node(WStringView key, WORD type, WORD valueLength, const std::vector<BYTE>& value,
                        const std::vector<std::vector<BYTE>>& children) {
     std::vector<BYTE> out(6, 0);
     AppendText(out, key);
@@ -63,7 +63,7 @@ std::vector<BYTE> BuildVersionInfoBlock(const VersionInfoContent& content) {
             for (const auto& s : table.strings) strings.push_back(StringNode(s));
             tables.push_back(Node(table.blockName, kText, 0, {}, strings));
         }
-        rootChildren.push_back(Node(u"StringFileInfo", kText, 0, {}, tables));
+        rootChildren.push_back(Node(WIDE("StringFileInfo"), kText, 0, {}, tables));
     }
 
     if (content.translations) {
@@ -72,11 +72,11 @@ std::vector<BYTE> BuildVersionInfoBlock(const VersionInfoContent& content) {
             AppendWord(entries, t.language);
             AppendWord(entries, t.codePage);
         }
-        const auto translation = Node(u"Translation", kBinary, static_cast<WORD>(entries.size()), entries, {});
-        rootChildren.push_back(Node(u"VarFileInfo", kText, 0, {}, {translation}));
+        const auto translation = Node(WIDE("Translation"), kBinary, static_cast<WORD>(entries.size()), entries, {});
+        rootChildren.push_back(Node(WIDE("VarFileInfo"), kText, 0, {}, {translation}));
     }
 
     std::vector<BYTE> fixed(sizeof(VS_FIXEDFILEINFO));
     std::memcpy(fixed.data(), &content.fixed, sizeof(VS_FIXEDFILEINFO));
-    return Node(u"VS_VERSION_INFO", kBinary, static_cast<WORD>(fixed.size()), fixed, rootChildren);
+    return Node(WIDE("VS_VERSION_INFO"), kBinary, static_cast<WORD>(fixed.size()), fixed, rootChildren);
 }

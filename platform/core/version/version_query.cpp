@@ -16,7 +16,7 @@ constexpr std::size_t kHeaderBytes = 6;
 
 struct NodeView {
     std::size_t end = 0;         // one past the node's last byte
-    std::u16string key;
+    WString key;
     std::size_t valueOffset = 0;
     std::size_t valueBytes = 0;
     WORD valueLength = 0;
@@ -47,9 +47,9 @@ bool ReadNode(const BYTE* base, std::size_t offset, std::size_t limit, NodeView&
     std::size_t cursor = offset + kHeaderBytes;
     for (;;) {
         if (cursor + 2 > node.end) return false;  // key without its terminator
-        const char16_t c = ReadWord(base, cursor);
+        const WCHAR c = ReadWord(base, cursor);
         cursor += 2;
-        if (c == u'\0') break;
+        if (c == WIDE('\0')) break;
         node.key.push_back(c);
     }
     node.valueOffset = AlignTo32Bits(cursor);
@@ -61,16 +61,16 @@ bool ReadNode(const BYTE* base, std::size_t offset, std::size_t limit, NodeView&
     return true;
 }
 
-bool SameKey(std::u16string_view a, std::u16string_view b) {
+bool SameKey(WStringView a, WStringView b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; };
+        auto fold = [](WCHAR c) { return (c >= WIDE('a') && c <= WIDE('z')) ? static_cast<WCHAR>(c - 32) : c; };
         if (fold(a[i]) != fold(b[i])) return false;
     }
     return true;
 }
 
-bool FindChild(const BYTE* base, const NodeView& parent, std::u16string_view key, NodeView& found) {
+bool FindChild(const BYTE* base, const NodeView& parent, WStringView key, NodeView& found) {
     std::size_t offset = parent.childrenOffset;
     while (offset < parent.end && parent.end - offset >= kHeaderBytes) {
         NodeView child;
@@ -84,11 +84,11 @@ bool FindChild(const BYTE* base, const NodeView& parent, std::u16string_view key
     return false;
 }
 
-std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
-    std::vector<std::u16string_view> parts;
+std::vector<WStringView> SplitPath(WStringView path) {
+    std::vector<WStringView> parts;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == u'\\') {
+        if (i == path.size() || path[i] == WIDE('\\')) {
             if (i > start) parts.push_back(path.substr(start, i - start));
             start = i + 1;
         }
@@ -96,7 +96,7 @@ std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
     return parts;
 }
 
-const char16_t kEmptyText[1] = {u'\0'};
+const WCHAR kEmptyText[1] = {WIDE('\0')};
 
 }  // namespace
 
@@ -110,8 +110,8 @@ BOOL VerQueryValueW(const void* block, LPCWSTR subBlock, void** buffer, UINT* le
     const auto parts = SplitPath(subBlock);
     // Callers read a string up to its terminator, so under StringFileInfo only a text
     // value with its terminator is an answer.
-    const bool wantsText = !parts.empty() && SameKey(parts.front(), u"StringFileInfo");
-    for (std::u16string_view part : parts) {
+    const bool wantsText = !parts.empty() && SameKey(parts.front(), WIDE("StringFileInfo"));
+    for (WStringView part : parts) {
         NodeView child;
         if (!FindChild(base, node, part, child)) return FALSE;
         node = std::move(child);
@@ -121,7 +121,7 @@ BOOL VerQueryValueW(const void* block, LPCWSTR subBlock, void** buffer, UINT* le
         const bool hasChildren = node.childrenOffset < node.end;
         if (node.valueLength == 0) {
             if (hasChildren) return FALSE;  // a container, not a value
-            *buffer = const_cast<char16_t*>(kEmptyText);
+            *buffer = const_cast<WCHAR*>(kEmptyText);
             *length = 0;
             return TRUE;
         }

@@ -30,7 +30,7 @@ public:
     virtual void ParseParam(const WCHAR* param, BOOL isFlag, BOOL isLast);
 
     // What the base parser kept (the program does not read it).
-    std::u16string m_strFileName;
+    WString m_strFileName;
     bool m_bRestart = false;
     int m_nUnknownSwitches = 0;
 };
@@ -55,7 +55,7 @@ public:
     void SetProfileName(LPCWSTR path);  // keeps a private copy
     UINT GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue);
     BOOL WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value);
-    std::u16string GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
+    WString GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue = nullptr);
     BOOL WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value);
 
     LPCWSTR m_pszAppName = nullptr;      // the executable's name without extension by default
@@ -68,7 +68,7 @@ public:
     int m_exitCode = 0;
 
 private:
-    std::u16string appName_, exeName_, profileName_, registryKey_;
+    WString appName_, exeName_, profileName_, registryKey_;
 };
 
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;

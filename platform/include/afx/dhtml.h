@@ -26,7 +26,7 @@ enum class DHtmlEventMapEntryType { ElementId, End };
 struct DHtmlEventMapEntry {
     DHtmlEventMapEntryType type = DHtmlEventMapEntryType::End;
     DISPID dispId = 0;
-    const char16_t* elementId = nullptr;
+    const WCHAR* elementId = nullptr;
     HRESULT (*handler)(CDHtmlEventSink* sink, IHTMLElement* element) = nullptr;
 };
 
@@ -54,11 +54,11 @@ struct DHtmlThunk<Handler> {
 };
 // An entry for an event of the element with this id.
 template <auto Handler>
-DHtmlEventMapEntry OnElementEvent(DISPID dispId, const char16_t* elementId) {
+DHtmlEventMapEntry OnElementEvent(DISPID dispId, const WCHAR* elementId) {
     return {DHtmlEventMapEntryType::ElementId, dispId, elementId, &DHtmlThunk<Handler>::Call};
 }
 template <auto Handler>
-DHtmlEventMapEntry OnElementClick(const char16_t* elementId) {
+DHtmlEventMapEntry OnElementClick(const WCHAR* elementId) {
     return OnElementEvent<Handler>(DISPID_HTMLELEMENTEVENTS_ONCLICK, elementId);
 }
 inline DHtmlEventMapEntry EndOfDHtmlEventMap() { return {}; }
@@ -79,7 +79,7 @@ public:
                   void* postData = nullptr, DWORD postDataLength = 0);
     BOOL LoadFromResource(UINT htmlResId);
     // The address of the page the dialog shows (its last top-level navigation).
-    void GetCurrentUrl(std::u16string& url) const { url = m_strCurrentUrl; }
+    void GetCurrentUrl(WString& url) const { url = m_strCurrentUrl; }
     // The dialog's current document (the top-level one), counted for the caller.
     HRESULT GetDHtmlDocument(IHTMLDocument2** document);
 
@@ -101,10 +101,10 @@ public:
     virtual HRESULT OnFrameWindowActivate(BOOL activate);
     virtual HRESULT ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow);
     virtual HRESULT TranslateAccelerator(MSG* msg, const GUID* group, DWORD command);
-    virtual HRESULT GetOptionKeyPath(char16_t** key, DWORD reserved);
+    virtual HRESULT GetOptionKeyPath(WCHAR** key, DWORD reserved);
     virtual HRESULT GetDropTarget(IDropTarget* dropTarget, IDropTarget** out);
     virtual HRESULT GetExternal(IDispatch** out);
-    virtual HRESULT TranslateUrl(DWORD translate, char16_t* url, char16_t** out);
+    virtual HRESULT TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out);
     virtual HRESULT FilterDataObject(IDataObject* object, IDataObject** out);
 
     // The base handling of the browser's events.
@@ -117,7 +117,7 @@ public:
     CWnd m_wndBrowser;
     DWORD m_dwHostFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO;
     UINT m_nHtmlResID = 0;
-    std::u16string m_strCurrentUrl;
+    WString m_strCurrentUrl;
     CComPtr<IHTMLDocument2> m_spHtmlDoc;
 
     // Runs the DHTML event map's handler for an event of element in the current document.

@@ -181,7 +181,7 @@ public:
     BOOL IsWindowVisible() const;
     virtual BOOL DestroyWindow();
     void SetWindowText(LPCWSTR text);
-    std::u16string GetWindowText() const;
+    WString GetWindowText() const;
     CWnd* SetFocus();
     void Invalidate(BOOL erase = TRUE);
     void CenterWindow(CWnd* alternateOwner = nullptr);
@@ -192,7 +192,7 @@ public:
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;
     // The text of the child control with this id; returns its length.
-    int GetDlgItemText(int id, std::u16string& text) const;
+    int GetDlgItemText(int id, WString& text) const;
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -205,7 +205,7 @@ public:
     CWnd* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
 };
-void DDX_Text(CDataExchange* dx, int id, std::u16string& value);
+void DDX_Text(CDataExchange* dx, int id, WString& value);
 // Attaches control to the dialog's child window with this id, once.
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
 

@@ -36,7 +36,7 @@ public:
     virtual RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) = 0;
 
     // ---- Modal interaction. Both run a nested loop until the user answers.
-    virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+    virtual int MessageBox(HWND owner, const WString& text, const WString& caption,
                            UINT type) = 0;
 
     // ---- Event loop: run native events, waiting for one when wait is true. Returns false
@@ -50,7 +50,7 @@ public:
     virtual void SetWaitCursor(bool wait) = 0;
 
     // ---- Shell: hand an address or a host path to the desktop's default application.
-    virtual bool OpenWithDesktop(const std::u16string& target) = 0;
+    virtual bool OpenWithDesktop(const WString& target) = 0;
     // Clears what the engines keep of the websites the program visited (WebsiteData bits),
     // for every engine of the process. Returns at once; false when it cannot be done.
     virtual bool ClearWebsiteData(unsigned kinds) = 0;
@@ -87,7 +87,7 @@ void Moved(HWND window, const RECT& rect);             // the user moved or resi
 // its frame was measured only now): the window's client area is no longer what it was.
 void FrameChanged(HWND window);
 void FocusChanged(HWND window);                        // the user moved the focus
-void TextChanged(HWND window, const std::u16string& text);  // the user typed into an edit field
+void TextChanged(HWND window, const WString& text);  // the user typed into an edit field
 void ItemChosen(HWND comboBox, int index);             // chosen from a combo box's list
 void ButtonClicked(HWND button);
 }  // namespace input

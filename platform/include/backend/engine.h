@@ -16,8 +16,8 @@ class Engine;
 
 // What a new window asks for (window.open features, a target=_blank link).
 struct NewWindowRequest {
-    std::u16string url;
-    std::u16string referrer;
+    WString url;
+    WString referrer;
     bool userInitiated = false;
 };
 
@@ -31,31 +31,31 @@ enum class ScriptWindowOp { MoveTo, MoveBy, ResizeTo, ResizeBy };
 
 struct ConsoleMessage {
     int level = 0;  // 0 information, 1 warning, 2 error; other values as the engine gives them
-    std::u16string text;
-    std::optional<std::u16string> sourceUrl;
+    WString text;
+    std::optional<WString> sourceUrl;
     ULONG line = 0, column = 0;
 };
 
 // One element of a document, as the engine saw it.
 struct ElementData {
-    std::u16string tagName;  // upper case for HTML elements ("BUTTON")
-    std::u16string id;
+    WString tagName;  // upper case for HTML elements ("BUTTON")
+    WString id;
     // In document order; names in lower case, values with character references resolved.
-    std::vector<std::pair<std::u16string, std::u16string>> attributes;
+    std::vector<std::pair<WString, WString>> attributes;
     // Absent when the engine did not copy them (a click on a large container would
     // otherwise copy the whole page).
-    std::optional<std::u16string> innerText;
-    std::optional<std::u16string> innerHtml;
+    std::optional<WString> innerText;
+    std::optional<WString> innerHtml;
 };
 
 // Answers and events from an engine, delivered on the user-interface thread.
 class EngineClient {
 public:
     // Before a navigation of the top-level document or of a frame: true cancels it.
-    virtual bool OnBeforeNavigate(const std::u16string& url, bool topLevel) = 0;
-    virtual void OnNavigateComplete(const std::u16string& url, bool topLevel) = 0;
-    virtual void OnDocumentComplete(const std::u16string& url, bool topLevel) = 0;
-    virtual void OnTitleChange(const std::u16string& title) = 0;
+    virtual bool OnBeforeNavigate(const WString& url, bool topLevel) = 0;
+    virtual void OnNavigateComplete(const WString& url, bool topLevel) = 0;
+    virtual void OnDocumentComplete(const WString& url, bool topLevel) = 0;
+    virtual void OnTitleChange(const WString& title) = 0;
     // A page asks for a new window. Returns the engine that is to load it (made by a
     // browser control the host created), or null when the request is refused.
     virtual Engine* OnNewWindow(const NewWindowRequest& request) = 0;
@@ -70,10 +70,10 @@ public:
     virtual bool OnFileDownload(bool activeDocument) = 0;
     virtual void OnConsoleMessage(const ConsoleMessage& message) = 0;
     // An uncaught script error; the host decides whether the user is told.
-    virtual void OnScriptError(const std::u16string& message, const std::u16string& url, ULONG line) = 0;
+    virtual void OnScriptError(const WString& message, const WString& url, ULONG line) = 0;
     // Basic (or other) authentication: returns false to fail the request.
-    virtual bool OnAuthenticate(const std::u16string& url, std::u16string* userName,
-                                std::u16string* password) = 0;
+    virtual bool OnAuthenticate(const WString& url, WString* userName,
+                                WString* password) = 0;
     // A click in the top-level document, the user's or a script's; element is the event's
     // source (the innermost element clicked). Reported before the click's default action.
     virtual void OnElementClick(const ElementData& element) = 0;
@@ -84,18 +84,18 @@ protected:
 
 // What can be read of a document.
 struct ScriptData {
-    std::optional<std::u16string> src;   // absent for an inline script
-    std::optional<std::u16string> text;
+    std::optional<WString> src;   // absent for an inline script
+    std::optional<WString> text;
 };
 struct DocumentData {
-    std::u16string url;
-    std::u16string title;
+    WString url;
+    WString title;
     bool hasBody = false;  // read with url and title: whether there is a body, without its HTML
-    std::optional<std::u16string> compatMode;      // "CSS1Compat" or "BackCompat"
-    std::optional<std::u16string> doctype;         // the doctype's name; absent when there is none
+    std::optional<WString> compatMode;      // "CSS1Compat" or "BackCompat"
+    std::optional<WString> doctype;         // the doctype's name; absent when there is none
     std::optional<float> documentMode;
     std::vector<std::optional<ScriptData>> scripts;  // absent item: not a script element
-    std::optional<std::u16string> bodyHtml;        // absent when there is no body
+    std::optional<WString> bodyHtml;        // absent when there is no body
     // The documents of the iframes below the body, in document order; absent item: not
     // readable (another origin).
     std::vector<std::optional<DocumentData>> frames;
@@ -117,17 +117,17 @@ struct EngineOptions {
 class Engine {
 public:
     virtual ~Engine() = default;
-    virtual void Navigate(const std::u16string& url) = 0;
+    virtual void Navigate(const WString& url) = 0;
     virtual void Refresh() = 0;
     virtual void Stop() = 0;
-    virtual std::u16string Url() const = 0;
-    virtual std::u16string Title() const = 0;
+    virtual WString Url() const = 0;
+    virtual WString Title() const = 0;
     virtual bool Busy() const = 0;
     // Reads the current top-level document (fields: DocumentField bits); absent when
     // there is no document yet.
     virtual std::optional<DocumentData> ReadDocument(unsigned fields) = 0;
     // Inserts markup into the top-level document's body ("beforeEnd" and the other places).
-    virtual bool InsertAdjacentHtml(const std::u16string& where, const std::u16string& html) = 0;
+    virtual bool InsertAdjacentHtml(const WString& where, const WString& html) = 0;
     // Zoom in one step (+1), out (-1) or back to 100% (0).
     virtual void Zoom(int step) = 0;
     virtual void Focus() = 0;

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "crt/wide.h"
+
 namespace platform {
 
 struct ProxyServer {
     enum class Protocol { Http, Socks };  // SOCKS 5; the proxy resolves host names
     Protocol protocol = Protocol::Http;
-    std::u16string host;  // a name or an address; an IPv6 address without brackets
+    WString host;  // a name or an address; an IPv6 address without brackets
     unsigned port = 0;
     friend bool operator==(const ProxyServer&, const ProxyServer&) = default;
 };
@@ -22,14 +24,14 @@ struct ProxySettings {
     // With a proxy: the server for schemes without one of their own (absent: those go direct),
     // then the servers of single schemes ("http", "https", "ftp").
     std::optional<ProxyServer> anyScheme;
-    std::vector<std::pair<std::u16string, ProxyServer>> byScheme;
+    std::vector<std::pair<WString, ProxyServer>> byScheme;
     // Hosts reached without a proxy: names, addresses, "*.example.com", "10.0.0.0/8".
-    std::vector<std::u16string> bypass;
+    std::vector<WString> bypass;
     // A proxy text the program chose that cannot be used, and why: no request leaves while
     // it is in force (not directly, not through an earlier proxy); every load fails with
     // a page naming it.
-    std::optional<std::u16string> unusable;
-    std::u16string unusableReason;
+    std::optional<WString> unusable;
+    WString unusableReason;
     friend bool operator==(const ProxySettings&, const ProxySettings&) = default;
 };
 
@@ -38,10 +40,10 @@ struct DesktopProxyConfiguration {
     enum class Mode { Direct, Manual, Automatic };
     Mode mode = Mode::Direct;
     // Manual: "host:port" per protocol, empty where none is set.
-    std::u16string http, https, ftp, socks;
-    std::vector<std::u16string> bypass;
+    WString http, https, ftp, socks;
+    std::vector<WString> bypass;
     // Automatic: the configuration script's address; empty when the proxy is detected.
-    std::u16string autoConfigUrl;
+    WString autoConfigUrl;
 };
 
 }  // namespace platform

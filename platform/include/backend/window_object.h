@@ -26,7 +26,7 @@ enum class WindowClass {
 };
 
 struct ReBarBand {
-    std::u16string text;
+    WString text;
     HWND child = nullptr;
     DWORD style = 0;
 };
@@ -58,7 +58,7 @@ struct WindowObject {
     DWORD style = 0;
     DWORD exStyle = 0;
     RECT rect{};  // top-level: screen coordinates of the whole window; child: in the parent's client area
-    std::u16string text;
+    WString text;
     HWND parent = nullptr;  // child windows
     HWND owner = nullptr;   // top-level windows
     std::vector<HWND> children;  // in Z order, topmost first
@@ -71,7 +71,7 @@ struct WindowObject {
     // client area with WM_SIZE.
     std::optional<RECT> clientBeforeStyleChange;
     // Controls
-    std::vector<std::u16string> items;  // combo box items
+    std::vector<WString> items;  // combo box items
     bool checked = false;               // check boxes and radio buttons
     HWND edit = nullptr;                // combo box's edit field
     std::vector<platform::ReBarBand> bands;
@@ -81,7 +81,7 @@ struct WindowObject {
 
 struct MenuItem {
     UINT id = 0;
-    std::u16string text;
+    WString text;
     UINT flags = 0;  // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP
     HMENU popup = nullptr;
 };

@@ -27,12 +27,12 @@ using DISPID = LONG;
 using LCID = DWORD;
 using VARTYPE = std::uint16_t;
 using VARIANT_BOOL = std::int16_t;
-using BSTR = char16_t*;
+using BSTR = WCHAR*;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 // Texts of identifiers, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
-bool GuidFromString(const char16_t* text, GUID* out);
+bool GuidFromString(const WCHAR* text, GUID* out);
 
 class IUnknown {
 public:
@@ -61,7 +61,7 @@ class IDispatch : public IUnknown {
 public:
     virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
     virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID iid, char16_t** names, UINT count, LCID lcid, DISPID* ids) = 0;
+    virtual HRESULT GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) = 0;
     virtual HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                            VARIANT* result, EXCEPINFO* exception, UINT* argError) = 0;
 
@@ -71,8 +71,8 @@ protected:
 inline constexpr IID IID_IDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // ---- BSTR -----------------------------------------------------------------------------
-BSTR SysAllocString(const char16_t* text);
-BSTR SysAllocStringLen(const char16_t* text, UINT length);
+BSTR SysAllocString(const WCHAR* text);
+BSTR SysAllocStringLen(const WCHAR* text, UINT length);
 void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 

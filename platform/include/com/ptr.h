@@ -62,7 +62,7 @@ private:
 class CComBSTR {
 public:
     CComBSTR() = default;
-    explicit CComBSTR(const char16_t* text) : s_(SysAllocString(text)) {}
+    explicit CComBSTR(const WCHAR* text) : s_(SysAllocString(text)) {}
     CComBSTR(const CComBSTR&) = delete;
     CComBSTR& operator=(const CComBSTR&) = delete;
     ~CComBSTR() { SysFreeString(s_); }

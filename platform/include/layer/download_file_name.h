@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace platform {
 
 // At most this many bytes in UTF-8, leaving room for the temporary suffix within the 255
@@ -15,6 +17,6 @@ inline constexpr std::size_t kMaxDownloadNameBytes = 200;
 // without leading dots or blanks and trailing dots or blanks, shortened to
 // kMaxDownloadNameBytes keeping its extension; "download" when nothing is left. The result
 // never names a folder or a path.
-std::u16string SafeDownloadFileName(std::u16string_view suggested);
+WString SafeDownloadFileName(WStringView suggested);
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 namespace platform {
 
 // Why the engine's web process went.
@@ -39,27 +41,27 @@ enum class Unreachable {
     Other,             // the engine's own words are given as details
 };
 
-inline constexpr char16_t kWebProcessGoneTitle[] = u"Page stopped";
-inline constexpr char16_t kUnreachableTitle[] = u"Page not reached";
-inline constexpr char16_t kCertificateErrorTitle[] = u"Certificate error";
+inline constexpr WCHAR kWebProcessGoneTitle[] = WIDE("Page stopped");
+inline constexpr WCHAR kUnreachableTitle[] = WIDE("Page not reached");
+inline constexpr WCHAR kCertificateErrorTitle[] = WIDE("Certificate error");
 
 // One sentence per problem, in the order of the bits; an empty set reads as unchecked.
-std::u16string CertificateProblemText(CertificateProblem problem);
+WString CertificateProblemText(CertificateProblem problem);
 
 // Text made safe inside HTML elements and quoted attribute values.
-std::u16string EscapeHtml(std::u16string_view text);
+WString EscapeHtml(WStringView text);
 
 // address: the address the window showed (or was loading).
-std::u16string WebProcessGonePage(std::u16string_view address, WebProcessEnd why);
+WString WebProcessGonePage(WStringView address, WebProcessEnd why);
 // problems: CertificateProblem bits.
-std::u16string CertificateErrorPage(std::u16string_view address, unsigned problems);
+WString CertificateErrorPage(WStringView address, unsigned problems);
 
 // The reason in plain words, one sentence.
-std::u16string UnreachableText(Unreachable why);
+WString UnreachableText(Unreachable why);
 // details: the engine's own description, shown below the reason (empty: none).
-std::u16string UnreachablePage(std::u16string_view address, Unreachable why, std::u16string_view details);
+WString UnreachablePage(WStringView address, Unreachable why, WStringView details);
 // Nothing was sent because the proxy text in force cannot be used.
-std::u16string UnusableProxyPage(std::u16string_view address, std::u16string_view proxyText,
-                                 std::u16string_view reason);
+WString UnusableProxyPage(WStringView address, WStringView proxyText,
+                                 WStringView reason);
 
 }  // namespace platform

@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "crt/wide.h"
+
 // The host path (UTF-8), or nullopt when the path names another drive, a network share,
 // is empty or holds a null character. Repeated separators collapse; a trailing one is
 // dropped except for the root itself.
-std::optional<std::string> ToHostPath(std::u16string_view windowsPath);
+std::optional<std::string> ToHostPath(WStringView windowsPath);
 
 // The Windows-style path: absolute host paths gain the drive Z:, separators become "\\".
-std::u16string FromHostPath(std::string_view hostPath);
+WString FromHostPath(std::string_view hostPath);

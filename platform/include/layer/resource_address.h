@@ -18,9 +18,9 @@ struct ResourceAtAddress {
     std::string mimeType;  // "text/html" for RT_HTML, else "application/octet-stream"
 };
 
-bool IsResourceAddress(std::u16string_view address);
+bool IsResourceAddress(WStringView address);
 // The resource, or nothing when the address is malformed, names another module or no
 // resource of this program.
-std::optional<ResourceAtAddress> LoadResourceAtAddress(std::u16string_view address);
+std::optional<ResourceAtAddress> LoadResourceAtAddress(WStringView address);
 
 }  // namespace platform

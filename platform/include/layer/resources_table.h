@@ -12,7 +12,7 @@
 struct ResourceKey {
     bool isNumber = true;
     WORD number = 0;
-    std::u16string name;
+    WString name;
     friend bool operator==(const ResourceKey&, const ResourceKey&) = default;
 };
 

@@ -9,10 +9,10 @@
 
 namespace platform {
 
-HWND CreateWindowObject(WindowClass cls, DWORD exStyle, const std::u16string& text, DWORD style,
+HWND CreateWindowObject(WindowClass cls, DWORD exStyle, const WString& text, DWORD style,
                         const RECT& rect, HWND parentOrOwner, int id);
 // A control window of a built-in class as a child of parent (a combo box gets its edit field).
-HWND CreateControlWindow(WindowClass cls, DWORD exStyle, const std::u16string& text, DWORD style,
+HWND CreateControlWindow(WindowClass cls, DWORD exStyle, const WString& text, DWORD style,
                          const RECT& rect, HWND parent, int id);
 
 // The window's handle if it is alive, else null (handles of destroyed windows are never

@@ -9,8 +9,8 @@ struct DOCHOSTUIINFO {
     ULONG cbSize = sizeof(DOCHOSTUIINFO);
     DWORD dwFlags = 0;
     DWORD dwDoubleClick = 0;
-    char16_t* pchHostCss = nullptr;
-    char16_t* pchHostNS = nullptr;
+    WCHAR* pchHostCss = nullptr;
+    WCHAR* pchHostNS = nullptr;
 };
 constexpr DWORD DOCHOSTUIFLAG_DIALOG = 0x00000001;
 constexpr DWORD DOCHOSTUIFLAG_DISABLE_HELP_MENU = 0x00000002;
@@ -43,10 +43,10 @@ public:
     virtual HRESULT OnFrameWindowActivate(BOOL activate) = 0;
     virtual HRESULT ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) = 0;
     virtual HRESULT TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) = 0;
-    virtual HRESULT GetOptionKeyPath(char16_t** key, DWORD reserved) = 0;
+    virtual HRESULT GetOptionKeyPath(WCHAR** key, DWORD reserved) = 0;
     virtual HRESULT GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) = 0;
     virtual HRESULT GetExternal(IDispatch** out) = 0;
-    virtual HRESULT TranslateUrl(DWORD translate, char16_t* url, char16_t** out) = 0;
+    virtual HRESULT TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) = 0;
     virtual HRESULT FilterDataObject(IDataObject* object, IDataObject** out) = 0;
 
 protected:
@@ -78,7 +78,7 @@ inline constexpr IID IID_IServiceProvider{0x6D5140C1, 0x7436, 0x11CE, {0x80, 0x3
 
 class IAuthenticate : public IUnknown {
 public:
-    virtual HRESULT Authenticate(HWND* window, char16_t** userName, char16_t** password) = 0;
+    virtual HRESULT Authenticate(HWND* window, WCHAR** userName, WCHAR** password) = 0;
 
 protected:
     ~IAuthenticate() = default;
@@ -102,7 +102,7 @@ class IMoniker;
 class IDownloadManager : public IUnknown {
 public:
     virtual HRESULT Download(IMoniker* moniker, IBindCtx* context, DWORD bindVerb, LONG grfBINDF,
-                             void* bindInfo, const char16_t* headers, const char16_t* redirect,
+                             void* bindInfo, const WCHAR* headers, const WCHAR* redirect,
                              UINT codePage) = 0;
 
 protected:

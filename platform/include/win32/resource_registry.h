@@ -29,7 +29,7 @@ bool UnregisterResource(LPCWSTR type, WORD id, WORD language);
 // String resources in the documented string-table layout: string n lives in the RT_STRING
 // resource with id n / 16 + 1, as entry n % 16 of sixteen length-prefixed UTF-16 strings.
 // This call writes string n into that block (creating the block when needed).
-void RegisterStringResource(UINT id, std::u16string_view text, WORD language);
+void RegisterStringResource(UINT id, WStringView text, WORD language);
 
 // A registration for the length of a scope (tests): on destruction the resource is
 // unregistered, or the data it replaced is registered again.
@@ -41,7 +41,7 @@ public:
     ScopedResource& operator=(const ScopedResource&) = delete;
 
 private:
-    std::u16string typeName_;  // empty for a numeric type
+    WString typeName_;  // empty for a numeric type
     WORD typeId_ = 0;
     WORD id_;
     WORD language_;

@@ -12,7 +12,7 @@ enum class ControlKind { Button, DefaultButton, RadioButton, CheckBox, GroupBox,
 struct ControlTemplate {
     int id = -1;
     ControlKind kind = ControlKind::Static;
-    std::u16string text;
+    WString text;
     DWORD style = 0;
     short x = 0, y = 0, cx = 0, cy = 0;  // dialog units
 };
@@ -22,14 +22,14 @@ struct DialogTemplate {
     DWORD exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     WORD menu = 0;                       // menu resource id, 0 for none
-    std::u16string caption;
-    std::u16string fontName;
+    WString caption;
+    WString fontName;
     WORD fontSize = 8;
     std::vector<ControlTemplate> controls;  // template order is tab order
 };
 
 struct MenuTemplateItem {
-    std::u16string text;  // empty with separator
+    WString text;  // empty with separator
     UINT id = 0;
     bool separator = false;
     std::vector<MenuTemplateItem> popup;  // non-empty: a submenu

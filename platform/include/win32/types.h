@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "crt/wide.h"
+
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
@@ -14,9 +16,8 @@ using LONG = std::int32_t;
 using ULONG = std::uint32_t;
 using BOOL = std::int32_t;
 using LONGLONG = std::int64_t;
-using WCHAR = char16_t;
-using LPWSTR = char16_t*;
-using LPCWSTR = const char16_t*;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
@@ -28,6 +29,12 @@ using WPARAM = UINT_PTR;
 using LPARAM = LONG_PTR;
 using LRESULT = LONG_PTR;
 using HRESULT = std::int32_t;
+
+// Calling conventions. On 32-bit Windows the API and COM methods use stdcall; elsewhere there
+// is one convention, and these name nothing.
+#define WINAPI
+#define CALLBACK
+#define STDMETHODCALLTYPE
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

@@ -45,12 +45,12 @@ constexpr DWORD MakeVersionWord(WORD high, WORD low) {
 }
 
 struct VersionString {
-    std::u16string name;
-    std::u16string value;  // may be empty: present, with no text
+    WString name;
+    WString value;  // may be empty: present, with no text
 };
 
 struct VersionStringTable {
-    std::u16string blockName;  // e.g. u"040904B0": language and code page in hexadecimal
+    WString blockName;  // e.g. u"040904B0": language and code page in hexadecimal
     std::vector<VersionString> strings;
 };
 

@@ -17,19 +17,19 @@ namespace sim {
 
 struct MessageBoxShown {
     HWND owner = nullptr;
-    std::u16string text;
-    std::u16string caption;
+    WString text;
+    WString caption;
     UINT type = 0;
     int answer = 0;
 };
 
 // A page the simulated engine can load.
 struct Page {
-    std::u16string title;
-    std::optional<std::u16string> body = std::u16string();  // absent: no body element
-    std::vector<std::u16string> frames;                     // addresses of its iframes, loaded with it
-    std::optional<std::u16string> compatMode = std::u16string(u"CSS1Compat");
-    std::optional<std::u16string> doctype = std::u16string(u"html");
+    WString title;
+    std::optional<WString> body = WString();  // absent: no body element
+    std::vector<WString> frames;                     // addresses of its iframes, loaded with it
+    std::optional<WString> compatMode = WString(WIDE("CSS1Compat"));
+    std::optional<WString> doctype = WString(WIDE("html"));
     std::vector<std::optional<platform::ScriptData>> scripts;
     std::optional<float> documentMode;  // absent: the engine knows none
     // CertificateProblem bits of the site's certificate: when any is set, the engine stops
@@ -61,7 +61,7 @@ public:
     void AnswerMessageBox(int answer);  // answers for the next message boxes, in order
     bool PressKey(int virtualKey);      // down and up in the focused window; true if the program took it
     void HoldKey(int virtualKey, bool down);
-    void Type(HWND edit, const std::u16string& text);
+    void Type(HWND edit, const WString& text);
     void ChooseMenu(HWND window, UINT id);  // posts the command, as a click on the item does
     void ClickClose(HWND window);
     void MoveByUser(HWND window, const RECT& rect);
@@ -70,15 +70,15 @@ public:
     void RunPending();
 
     // ---- Pages for the engine.
-    void AddPage(const std::u16string& url, Page page);
-    const Page* FindPage(const std::u16string& url) const;
+    void AddPage(const WString& url, Page page);
+    const Page* FindPage(const WString& url) const;
     // The page the engine shows for an address: one added, else the program's own HTML
     // resource at its res: address; null when there is neither.
-    const Page* PageFor(const std::u16string& url);
+    const Page* PageFor(const WString& url);
 
     // ---- What the user saw and what the program asked of the desktop.
     std::vector<MessageBoxShown> messageBoxes;
-    std::vector<std::u16string> opened;  // handed to the desktop's default application
+    std::vector<WString> opened;  // handed to the desktop's default application
     std::vector<std::pair<int, bool>> synthesizedKeys;
     bool waitCursor = false;
     bool ended = false;  // the program waited with no step left
@@ -105,13 +105,13 @@ public:
     void FocusWindow(HWND window) override;
     RECT MonitorRect(HWND window) override;
     RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) override;
-    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
+    int MessageBox(HWND owner, const WString& text, const WString& caption, UINT type) override;
     bool RunEvents(bool wait) override;
     void Wake() override {}
     void SynthesizeKey(int virtualKey, bool up) override;
     bool IsKeyDown(int virtualKey) override;
     void SetWaitCursor(bool wait) override { waitCursor = wait; }
-    bool OpenWithDesktop(const std::u16string& target) override;
+    bool OpenWithDesktop(const WString& target) override;
     bool ClearWebsiteData(unsigned kinds) override;
     void ShowInternetOptions(HWND owner) override { internetOptionsShown.push_back(owner); }
     bool SetProxy(const platform::ProxySettings& settings) override;
@@ -129,7 +129,7 @@ private:
     std::deque<std::function<void()>> steps_;
     std::deque<std::function<void()>> tasks_;
     std::deque<int> answers_;
-    std::map<std::u16string, Page> pages_;
+    std::map<WString, Page> pages_;
     std::vector<HWND> windows_;
     std::vector<Engine*> engines_;
     std::map<int, bool> keysDown_;
@@ -152,27 +152,27 @@ public:
     ~Engine() override;
 
     // platform::Engine
-    void Navigate(const std::u16string& url) override;
+    void Navigate(const WString& url) override;
     void Refresh() override;
     void Stop() override;
-    std::u16string Url() const override { return url_; }
-    std::u16string Title() const override { return title_; }
+    WString Url() const override { return url_; }
+    WString Title() const override { return title_; }
     bool Busy() const override { return loading_; }
     std::optional<platform::DocumentData> ReadDocument(unsigned fields) override;
-    bool InsertAdjacentHtml(const std::u16string& where, const std::u16string& html) override;
+    bool InsertAdjacentHtml(const WString& where, const WString& html) override;
     void Zoom(int step) override;
     void Focus() override;
 
     // What a page does (each as the engine reports it).
-    void ClickLink(const std::u16string& url);  // a navigation the page starts
-    void SetTitle(const std::u16string& title);
-    platform::Engine* OpenWindow(const std::u16string& url, const platform::WindowFeatures& features);
+    void ClickLink(const WString& url);  // a navigation the page starts
+    void SetTitle(const WString& title);
+    platform::Engine* OpenWindow(const WString& url, const platform::WindowFeatures& features);
     bool ScriptWindowOp(platform::ScriptWindowOp op, LONG a, LONG b);
     void CloseWindow();
     bool Download(bool activeDocument);
-    void ScriptError(const std::u16string& message, const std::u16string& url, ULONG line);
+    void ScriptError(const WString& message, const WString& url, ULONG line);
     void Console(const platform::ConsoleMessage& message);
-    bool Authenticate(std::u16string* user, std::u16string* password);
+    bool Authenticate(WString* user, WString* password);
     // The web process ends: the page is replaced by the engine's own page saying so, under
     // the same address; Refresh loads the address again.
     void WebProcessGone();
@@ -184,9 +184,9 @@ public:
     HWND window;
     platform::EngineClient& client;
     platform::EngineOptions options;
-    std::vector<std::u16string> navigations;  // every address it was asked to load
+    std::vector<WString> navigations;  // every address it was asked to load
     std::vector<int> keysReceived;            // keys that reached the page
-    std::vector<std::u16string> inserted;     // markup inserted into the body
+    std::vector<WString> inserted;     // markup inserted into the body
     int zoomLevel = 0;                        // steps from 100%
     int refreshes = 0;
     bool loaded = false;
@@ -194,11 +194,11 @@ public:
     std::vector<std::optional<platform::ProxySettings>> proxyOfLoads;
 
 private:
-    void Load(const std::u16string& url, bool topLevel);
-    void ShowFaultPage(const std::u16string& url, const std::u16string& title, const std::u16string& html);
+    void Load(const WString& url, bool topLevel);
+    void ShowFaultPage(const WString& url, const WString& title, const WString& html);
     Desktop& desktop_;
-    std::u16string url_, title_;
-    std::optional<std::u16string> body_;
+    WString url_, title_;
+    std::optional<WString> body_;
     const Page* page_ = nullptr;
     bool loading_ = false;
     bool showingFault_ = false;
