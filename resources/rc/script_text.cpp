@@ -41,7 +41,9 @@ std::string QuoteText(WStringView text) {
         default: break;
         }
         if (c == 0) throw ScriptError("text with a NUL character at " + std::to_string(i));
-        if (c < 0x20 || c == 0x7F) {
+        // "??" would start a trigraph for a preprocessor that still reads them.
+        const bool trigraph = c == WIDE('?') && out.back() == '?';
+        if (c < 0x20 || c == 0x7F || trigraph) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned>(c));
             out += escape;

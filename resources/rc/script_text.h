@@ -15,10 +15,10 @@ public:
 };
 
 // The text as one quoted script string in UTF-8 (the script declares code page 65001): a
-// double quote is doubled, a backslash doubled, tab, line feed and carriage return become
-// \t, \n and \r, other control characters three-digit octal escapes. Both resource
-// compilers read that back to the same UTF-16. Throws ScriptError for an unpaired surrogate
-// (no UTF-8 form) and for NUL, at which every resource text ends.
+// double quote and a backslash are doubled; tab, line feed and carriage return become \t,
+// \n and \r; other control characters, and the second "?" of "??" (which would start a
+// trigraph), three-digit octal escapes. Throws ScriptError for NUL, at which every
+// resource text ends, and for an unpaired surrogate, which has no UTF-8 form.
 std::string QuoteText(WStringView text);
 
 // 0x... in upper-case hexadecimal.

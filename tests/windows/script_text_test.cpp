@@ -1,0 +1,53 @@
+// Quoting text for the resource script: what each kind of character becomes, and the text
+// no script can carry.
+#include <gtest/gtest.h>
+
+#include "resources/rc/manifest.h"
+#include "resources/rc/script_text.h"
+
+namespace {
+
+TEST(QuoteTextTest, EscapesWhatTheCompilerWouldReadOtherwise) {
+    struct Case {
+        WString text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {WIDE(""), "\"\""},
+        {WIDE("Address:"), "\"Address:\""},
+        {WIDE("say \"hi\""), "\"say \"\"hi\"\"\""},
+        {WIDE("\""), "\"\"\"\""},
+        {WIDE("C:\\path\\"), "\"C:\\\\path\\\\\""},
+        {WIDE("\\\""), "\"\\\\\"\"\""},  // a backslash before a quote stays a backslash
+        {WIDE("\\n is not a line feed"), "\"\\\\n is not a line feed\""},
+        {WIDE("Actual Size\tCtrl+0"), "\"Actual Size\\tCtrl+0\""},
+        {WIDE("two\r\nlines"), "\"two\\r\\nlines\""},
+        {WIDE("\x01|\x1F|\x7F"), "\"\\001|\\037|\\177\""},
+        {WIDE("\x01") WIDE("7"), "\"\\0017\""},  // three digits: a following digit is not taken in
+        {WIDE("/* no comment */ // nor this"), "\"/* no comment */ // nor this\""},
+        {WIDE("Caf\u00E9 \u65E5\u672C"), "\"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\""},
+        {WIDE("\U0001F600"), "\"\xF0\x9F\x98\x80\""},  // a surrogate pair: one four-byte character
+        {WIDE("&File"), "\"&File\""},
+        {WIDE("What?\?\?="), "\"What?\\077?=\""},  // no "??" left to start a trigraph
+    };
+    for (const Case& c : cases) EXPECT_EQ(rc::QuoteText(c.text), c.quoted);
+}
+
+TEST(QuoteTextTest, RefusesTextNoScriptCanCarry) {
+    const WString refused[] = {
+        WString(WIDE("before")) + WIDE('\0') + WIDE("after"),  // NUL ends every resource text
+        WString(1, static_cast<WCHAR>(0xD83D)),                 // a lone high surrogate
+        WString(1, static_cast<WCHAR>(0xDE00)) + WIDE("x"),    // a lone low surrogate
+        WString(1, static_cast<WCHAR>(0xDE00)) + WString(1, static_cast<WCHAR>(0xD83D)),  // the pair reversed
+    };
+    for (const WString& text : refused) EXPECT_THROW(rc::QuoteText(text), rc::ScriptError);
+}
+
+TEST(ManifestTest, ProcessorArchitectureForEachTarget) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"i686", "x86"}, {"x86", "x86"}, {"x86_64", "amd64"}, {"amd64", "amd64"}, {"*", "*"}, {"arm64", ""}, {"", ""},
+    };
+    for (const auto& [target, processor] : cases) EXPECT_EQ(rc::ProcessorArchitecture(target), processor) << target;
+}
+
+}  // namespace
