@@ -46,8 +46,14 @@ ControlClass ClassOf(const ControlTemplate& control) {
 std::string DialogStatement(WORD id, const DialogTemplate& dialog) {
     std::string out = Decimal(id) + " DIALOGEX " + Decimal(dialog.x) + ", " + Decimal(dialog.y) + ", " +
                       Decimal(dialog.cx) + ", " + Decimal(dialog.cy) + "\n";
-    // CAPTION and FONT add their style bits to the dialog; the STYLE line after them gives
-    // the whole style, so the compiled template carries exactly the registered one.
+    // The compiler adds WS_CAPTION for a caption and DS_SETFONT for a font, and the font is
+    // in the compiled template only with DS_SETFONT: a style that disagrees would not come
+    // out as registered.
+    const bool setFont = (dialog.style & DS_SETFONT) != 0;
+    if (!dialog.caption.empty() && !(dialog.style & WS_CAPTION))
+        throw ScriptError("dialog " + Decimal(id) + " has a caption but no WS_CAPTION");
+    if (dialog.fontName.empty() == setFont)
+        throw ScriptError("dialog " + Decimal(id) + (setFont ? " has DS_SETFONT but no font" : " has a font but no DS_SETFONT"));
     if (!dialog.caption.empty()) out += "CAPTION " + QuoteText(dialog.caption) + "\n";
     if (!dialog.fontName.empty())
         out += "FONT " + Decimal(dialog.fontSize) + ", " + QuoteText(dialog.fontName) + ", 0, 0, 1\n";

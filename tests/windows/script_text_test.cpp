@@ -4,6 +4,9 @@
 
 #include "resources/rc/manifest.h"
 #include "resources/rc/script_text.h"
+#include "resources/rc/statements.h"
+#include "win32/constants.h"
+#include "win32/version_block.h"
 
 namespace {
 
@@ -48,6 +51,44 @@ TEST(ManifestTest, ProcessorArchitectureForEachTarget) {
         {"i686", "x86"}, {"x86", "x86"}, {"x86_64", "amd64"}, {"amd64", "amd64"}, {"*", "*"}, {"arm64", ""}, {"", ""},
     };
     for (const auto& [target, processor] : cases) EXPECT_EQ(rc::ProcessorArchitecture(target), processor) << target;
+}
+
+// Styles the compiler would change (it adds WS_CAPTION for a caption, DS_SETFONT for a
+// font) and a font without the style that makes the template carry it.
+TEST(DialogStatementTest, RefusesStylesTheCompilerWouldChange) {
+    DialogTemplate good;
+    good.style = WS_POPUP | WS_CAPTION | DS_SHELLFONT;
+    good.caption = WIDE("Caption");
+    good.fontName = WIDE("MS Shell Dlg");
+    EXPECT_NO_THROW(rc::DialogStatement(1, good));
+
+    DialogTemplate noCaptionStyle = good;
+    noCaptionStyle.style &= ~WS_CAPTION;
+    DialogTemplate noFontStyle = good;
+    noFontStyle.style &= ~DS_SETFONT;
+    DialogTemplate noFont = good;
+    noFont.fontName.clear();
+    for (const DialogTemplate& bad : {noCaptionStyle, noFontStyle, noFont})
+        EXPECT_THROW(rc::DialogStatement(1, bad), rc::ScriptError);
+}
+
+TEST(VersionStatementTest, RefusesBlocksItCannotRead) {
+    VersionInfoContent content;
+    content.stringTables = {{WIDE("040904B0"), {{WIDE("CompanyName"), WIDE("Quendris")}}}};
+    content.translations = std::vector<VersionTranslation>{{0x0409, 1200}};
+    const std::vector<BYTE> block = BuildVersionInfoBlock(content);
+    EXPECT_NO_THROW(rc::VersionStatement(1, block));
+
+    std::vector<BYTE> cut(block.begin(), block.end() - 8);
+    std::vector<BYTE> childTooLong = block;
+    childTooLong[0] = static_cast<BYTE>(childTooLong[0] - 4);  // the root shorter than its children
+    VersionInfoContent dated = content;
+    dated.fixed.dwFileDateLS = 1;  // a date no script statement can give
+    VersionInfoContent emptyTranslation = content;
+    emptyTranslation.translations = std::vector<VersionTranslation>{};
+    for (const auto& bad : {cut, childTooLong, BuildVersionInfoBlock(dated), BuildVersionInfoBlock(emptyTranslation),
+                            std::vector<BYTE>{}})
+        EXPECT_THROW(rc::VersionStatement(1, bad), rc::ScriptError);
 }
 
 }  // namespace
