@@ -23,8 +23,8 @@
 #include "win32/resource_registry.h"
 #include "win32/templates.h"
 #include "win32/version_block.h"
-#include "windows/cross_tools.h"
-#include "windows/res_file.h"
+#include "windows_resources/cross_tools.h"
+#include "windows_resources/res_file.h"
 
 namespace {
 

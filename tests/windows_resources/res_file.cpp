@@ -1,4 +1,4 @@
-#include "windows/res_file.h"
+#include "windows_resources/res_file.h"
 
 namespace res {
 namespace {

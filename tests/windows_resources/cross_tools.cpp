@@ -1,4 +1,4 @@
-#include "windows/cross_tools.h"
+#include "windows_resources/cross_tools.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

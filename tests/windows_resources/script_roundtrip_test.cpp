@@ -11,8 +11,8 @@
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/version_block.h"
-#include "windows/cross_tools.h"
-#include "windows/res_file.h"
+#include "windows_resources/cross_tools.h"
+#include "windows_resources/res_file.h"
 
 namespace {
 
