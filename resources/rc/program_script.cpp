@@ -53,7 +53,9 @@ public:
     void Add(WORD language, const std::string& statement) {
         script_.text += "\n" + LanguageStatement(language) + statement;
     }
-    void AddFile(std::string name, std::vector<BYTE> data) { script_.files.push_back({std::move(name), std::move(data)}); }
+    void AddFile(std::string name, std::vector<BYTE> data) {
+        script_.files.push_back({std::move(name), std::move(data)});
+    }
     ResourceScript Take() { return std::move(script_); }
 
 private:
@@ -110,11 +112,13 @@ ResourceScript ProgramResourceScript(const std::string& processorArchitecture) {
         builder.Add(block.language, StringTableStatement(StringsOfBlock(block.id, block.data)));
     byType.erase(kString);
     AddIcons(builder, byType);
-    for (const Registered& version : byType[kVersion]) builder.Add(version.language, VersionStatement(version.id, version.data));
+    for (const Registered& version : byType[kVersion])
+        builder.Add(version.language, VersionStatement(version.id, version.data));
     byType.erase(kVersion);
     for (auto& [type, resources] : byType) {
         for (Registered& r : resources) {
-            const std::string name = "resource_" + std::to_string(type) + "_" + std::to_string(r.id) + FileExtension(type);
+            const std::string name =
+                "resource_" + std::to_string(type) + "_" + std::to_string(r.id) + FileExtension(type);
             builder.Add(r.language, FileStatement(r.id, type, name));
             builder.AddFile(name, std::move(r.data));
         }

@@ -53,7 +53,8 @@ std::string DialogStatement(WORD id, const DialogTemplate& dialog) {
     if (!dialog.caption.empty() && !(dialog.style & WS_CAPTION))
         throw ScriptError("dialog " + Decimal(id) + " has a caption but no WS_CAPTION");
     if (dialog.fontName.empty() == setFont)
-        throw ScriptError("dialog " + Decimal(id) + (setFont ? " has DS_SETFONT but no font" : " has a font but no DS_SETFONT"));
+        throw ScriptError("dialog " + Decimal(id) +
+                          (setFont ? " has DS_SETFONT but no font" : " has a font but no DS_SETFONT"));
     if (!dialog.caption.empty()) out += "CAPTION " + QuoteText(dialog.caption) + "\n";
     if (!dialog.fontName.empty())
         out += "FONT " + Decimal(dialog.fontSize) + ", " + QuoteText(dialog.fontName) + ", 0, 0, 1\n";

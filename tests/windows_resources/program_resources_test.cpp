@@ -99,7 +99,8 @@ TEST_P(ProgramResourcesTest, HoldsExactlyTheProgramsResources) {
     };
     std::set<std::pair<WORD, WORD>> found;
     for (const res::Resource& r : Resources()) {
-        ASSERT_TRUE(r.type.name.empty() && r.name.name.empty()) << "a named resource: " << U8(r.type.name + r.name.name);
+        ASSERT_TRUE(r.type.name.empty() && r.name.name.empty())
+            << "a named resource: " << U8(r.type.name + r.name.name);
         found.insert({r.type.number, r.name.number});
         if (r.type.number != kManifest) {
             EXPECT_EQ(r.language, kUsEnglish) << r.type.number << "/" << r.name.number;
@@ -212,8 +213,9 @@ TEST_P(ProgramResourcesTest, VersionBlockHasTheReleaseValues) {
     const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), RT_VERSION);
     ASSERT_NE(resource, nullptr);
     const void* block = LockResource(LoadResource(module, resource));
-    ASSERT_EQ(std::vector<BYTE>(static_cast<const BYTE*>(block), static_cast<const BYTE*>(block) + 4),
-              std::vector<BYTE>(Data(kVersion, 1).begin(), Data(kVersion, 1).begin() + 4));
+    ASSERT_NE(block, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(block);
+    ASSERT_EQ(std::vector<BYTE>(bytes, bytes + SizeofResource(module, resource)), Data(kVersion, 1));
 
     void* value = nullptr;
     UINT length = 0;

@@ -21,12 +21,15 @@ constexpr WORD kMenu = 4, kDialog = 5, kString = 6, kIcon = 3, kGroupIcon = 14, 
 std::string U8(const WString& text) { return text::ToUtf8(text); }
 
 // Compiles the statements with the first target's windres and reads the result back.
-std::vector<res::Resource> Compile(const std::string& statements, const std::map<std::string, std::vector<BYTE>>& files = {}) {
+std::vector<res::Resource> Compile(const std::string& statements,
+                                   const std::map<std::string, std::vector<BYTE>>& files = {}) {
     testing_support::ScopedTestFolder folder;
     for (const auto& [name, data] : files)
         testing_support::WriteBytes(folder.path() / name, std::string(data.begin(), data.end()));
-    testing_support::WriteBytes(folder.path() / "test.rc", "#pragma code_page(65001)\n" + rc::LanguageStatement(0x0409) + statements);
-    const cross::Run run = cross::CompileScript(cross::kTargets[0], folder.path() / "test.rc", folder.path() / "test.res", "res");
+    const std::string script = "#pragma code_page(65001)\n" + rc::LanguageStatement(0x0409) + statements;
+    testing_support::WriteBytes(folder.path() / "test.rc", script);
+    const cross::Run run =
+        cross::CompileScript(cross::kTargets[0], folder.path() / "test.rc", folder.path() / "test.res", "res");
     EXPECT_EQ(run.status, 0) << run.log << "\n" << statements;
     if (run.status != 0) return {};
     return res::ReadResFile(cross::ReadFile(folder.path() / "test.res"));
