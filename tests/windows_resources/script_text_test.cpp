@@ -91,4 +91,26 @@ TEST(VersionStatementTest, RefusesBlocksItCannotRead) {
         EXPECT_THROW(rc::VersionStatement(1, bad), rc::ScriptError);
 }
 
+// Every shorter copy of a block is refused, and no damaged length makes the reader leave it.
+TEST(VersionStatementTest, CutOrDamagedBlocksAreRefusedOrReadWithinThem) {
+    VersionInfoContent content;
+    content.stringTables = {{WIDE("040904B0"), {{WIDE("CompanyName"), WIDE("Quendris")}, {WIDE("Empty"), WIDE("")}}}};
+    content.translations = std::vector<VersionTranslation>{{0x0409, 1200}};
+    const std::vector<BYTE> block = BuildVersionInfoBlock(content);
+    for (std::size_t size = 0; size < block.size(); ++size) {
+        const std::vector<BYTE> cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_THROW(rc::VersionStatement(1, cut), rc::ScriptError) << size << " bytes";
+    }
+    for (std::size_t at = 0; at < block.size(); ++at) {
+        for (BYTE value : {BYTE{0}, BYTE{1}, BYTE{0x7F}, BYTE{0xFF}}) {
+            std::vector<BYTE> damaged = block;
+            damaged[at] = value;
+            try {
+                rc::VersionStatement(1, damaged);
+            } catch (const rc::ScriptError&) {
+            }
+        }
+    }
+}
+
 }  // namespace
