@@ -7,6 +7,7 @@
 #include "engine/browser_control.h"
 #include "com/connection_points.h"
 #include "com/ptr.h"
+#include "mshtml/host.h"
 #include "windows_test_support.h"
 
 namespace {
@@ -127,6 +128,23 @@ TEST(WindowsComTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
     EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG) << "taken out of service after its first use";
     CoRevokeClassObject(cookie);
     EXPECT_EQ(once.references, 0u);
+}
+
+TEST(WindowsComTest, TheShellsHelperIsANewObjectForEveryRequest) {
+    CComPtr<IShellUIHelper> first, second;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_SERVER, IID_IShellUIHelper,
+                               reinterpret_cast<void**>(&first)), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IShellUIHelper,
+                               reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_NE(first.get(), second.get());
+    CComPtr<IDispatch> dispatch;
+    EXPECT_EQ(first.QueryInterface(IID_IDispatch, &dispatch), S_OK);
+    CComPtr<IUnknown> refused;
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellUIHelper, first.get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&refused)), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&refused)), REGDB_E_CLASSNOTREG) << "made in process only";
+    EXPECT_EQ(refused.get(), nullptr);
 }
 
 TEST(WindowsComTest, BstrLengthsCountCharactersAndKeepEmbeddedNulls) {

@@ -40,7 +40,6 @@ public:
     }
     // The engine while the page is shown, else null.
     Engine* Current() const { return link_->engine && link_->generation == generation_ ? link_->engine : nullptr; }
-    const std::shared_ptr<EngineLink>& Link() const { return link_; }
 
 private:
     std::shared_ptr<EngineLink> link_;
