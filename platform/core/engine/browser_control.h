@@ -9,6 +9,7 @@
 
 #include "backend/backend.h"
 #include "com/ptr.h"
+#include "ole/com_object.h"
 #include "ole/dispatch_without_type_info.h"
 #include "mshtml/document.h"
 #include "mshtml/host.h"
@@ -44,7 +45,11 @@ protected:
     ~ElementClickSink() = default;
 };
 
-class BrowserControl final : public DispatchByInterfaceOnly<IWebBrowser2>, public IConnectionPointContainer, public EngineClient {
+class BrowserControl final
+    : public ComInterfaces<Implements<DispatchByInterfaceOnly<IWebBrowser2>, IID_IWebBrowser, IID_IWebBrowserApp,
+                                      IID_IWebBrowser2, IID_IBrowserControlPrivate>,
+                           Implements<IConnectionPointContainer, IID_IConnectionPointContainer>>,
+      public EngineClient {
 public:
     // site: the host's client site (the control keeps a reference until Close).
     BrowserControl(HWND window, IUnknown* site);
@@ -65,10 +70,9 @@ public:
     // One sink at most; null disconnects it.
     void SetElementClickSink(ElementClickSink* sink) { clickSink_ = sink; }
 
-    // IUnknown
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return ++refCount_; }
-    ULONG Release() override;
+    // IUnknown: the last release closes the control.
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refCount_; }
+    ULONG STDMETHODCALLTYPE Release() override;
     // IWebBrowser
     HRESULT GoBack() override;
     HRESULT GoForward() override;

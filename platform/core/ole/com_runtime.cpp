@@ -6,6 +6,7 @@
 #include "com/com.h"
 #include "com/connection_points.h"
 #include "mshtml/host.h"
+#include "ole/com_object.h"
 #include "shell/shell_ui_helper.h"
 
 namespace {
@@ -60,37 +61,20 @@ IUnknown* TakeClassObject(REFCLSID clsid) {
 }
 
 // The class object of a class the layer makes itself: CreateInstance calls its function.
-class FunctionClassObject final : public IClassFactory {
+class FunctionClassObject final : public platform::ComObject<platform::Implements<IClassFactory, IID_IClassFactory>> {
 public:
     explicit FunctionClassObject(ClassFactoryFunction create) : create_(create) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         return create_(iid, out);
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
-    ~FunctionClassObject() = default;
+    ~FunctionClassObject() override = default;
     ClassFactoryFunction create_;
-    ULONG references_ = 1;
 };
 }  // namespace
 
