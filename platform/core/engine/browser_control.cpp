@@ -415,14 +415,22 @@ bool BrowserControl::OnAuthenticate(const WString&, WString* userName, WString* 
 bool BrowserControl::TranslateAccelerator(MSG* msg) {
     if (auto handler = SiteInterface<IDocHostUIHandler>(IID_IDocHostUIHandler))
         if (handler->TranslateAccelerator(msg, nullptr, 0) == S_OK) return true;
-    if (msg->message != WM_KEYDOWN || !engine_) return false;
-    // The control's own keys: zoom with Ctrl and =, - or 0; F5 reloads.
-    bool control = GetAsyncKeyState(VK_CONTROL) & 0x8000;
-    int key = static_cast<int>(msg->wParam);
-    if (control && key == VK_OEM_PLUS) engine_->Zoom(+1);
-    else if (control && key == VK_OEM_MINUS) engine_->Zoom(-1);
-    else if (control && key == '0') engine_->Zoom(0);
-    else if (!control && key == VK_F5) engine_->Refresh();
+    return OwnKey(*msg);
+}
+
+bool BrowserControl::OwnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !engine_) return false;
+    const bool control = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    const int key = static_cast<int>(msg.wParam);
+    if (!control) {
+        if (key != VK_F5) return false;
+        engine_->Refresh();
+        return true;
+    }
+    // Zoom with Ctrl and +, - or 0, of the main keys or of the keypad.
+    if (key == VK_OEM_PLUS || key == VK_ADD) engine_->Zoom(+1);
+    else if (key == VK_OEM_MINUS || key == VK_SUBTRACT) engine_->Zoom(-1);
+    else if (key == '0' || key == VK_NUMPAD0) engine_->Zoom(0);
     else return false;
     return true;
 }

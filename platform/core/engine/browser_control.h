@@ -62,8 +62,12 @@ public:
     void Close();
     HWND Window() const { return window_; }
     Engine* GetEngine() const { return link_->engine; }
-    // The browser's own keyboard handling, after the host's: true when the key was taken.
+    // The browser's keyboard handling for a key inside it: the host's first, then the
+    // control's own keys. True when the key was taken.
     bool TranslateAccelerator(MSG* msg);
+    // The control's own keys, for a key the host let pass: Ctrl with +, - or 0 (main keys or
+    // keypad) zooms, F5 reloads. True when the key was taken.
+    bool OwnKey(const MSG& msg);
     // This control was handed back as a new window; frame is the object the host gave
     // (the browser's reference, held until the window is placed and shown).
     void AcceptAsNewWindow(CComPtr<IWebBrowser2> frame);
