@@ -23,6 +23,7 @@ struct PageAction {
     Kind kind = Kind::Console;
     int level = 0;          // Console: 0 console.log, 1 console.warn, 2 console.error
     std::string text;       // Console and Throw: the message; Open: the address
+    int number = 0;         // Console: a second argument, after the text
     platform::ScriptWindowOp op = platform::ScriptWindowOp::MoveTo;
     LONG a = 0, b = 0;      // WindowOp's arguments
     // Open: the geometry asked for (absent: no feature text). The page's title becomes
@@ -30,7 +31,7 @@ struct PageAction {
     std::optional<RECT> geometry;
 };
 
-PageAction Log(int level, std::string text);
+PageAction Log(int level, std::string text, int number);
 PageAction Throw(std::string message);
 PageAction WindowOp(platform::ScriptWindowOp op, LONG a, LONG b);
 PageAction Close();
