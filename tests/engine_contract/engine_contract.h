@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ struct DriverKind {
     std::unique_ptr<EngineDriver> (*make)();
 };
 inline std::string DriverName(const ::testing::TestParamInfo<DriverKind>& info) { return info.param.name; }
+inline void PrintTo(const DriverKind& kind, std::ostream* out) { *out << kind.name; }
 
 // Records every event of an engine as a line of text; answers as told.
 class RecordingClient final : public platform::EngineClient {
