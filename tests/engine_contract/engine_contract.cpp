@@ -6,11 +6,12 @@
 
 namespace engine_contract {
 
-PageAction Log(int level, std::string text) {
+PageAction Log(int level, std::string text, int number) {
     PageAction action;
     action.kind = PageAction::Kind::Console;
     action.level = level;
     action.text = std::move(text);
+    action.number = number;
     return action;
 }
 
@@ -49,7 +50,8 @@ std::string ActionStatement(const PageAction& action) {
     switch (action.kind) {
     case Kind::Console: {
         static const char* const names[] = {"log", "warn", "error"};
-        return std::string("console.") + names[std::clamp(action.level, 0, 2)] + "('" + action.text + "');";
+        return std::string("console.") + names[std::clamp(action.level, 0, 2)] + "('" + action.text + "', " +
+               std::to_string(action.number) + ");";
     }
     case Kind::Throw:
         return "throw new Error('" + action.text + "');";

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct PageAction {
     Kind kind = Kind::Console;
     int level = 0;          // Console: 0 console.log, 1 console.warn, 2 console.error
     std::string text;       // Console and Throw: the message; Open: the address
+    int number = 0;         // Console: a second argument, after the text
     platform::ScriptWindowOp op = platform::ScriptWindowOp::MoveTo;
     LONG a = 0, b = 0;      // WindowOp's arguments
     // Open: the geometry asked for (absent: no feature text). The page's title becomes
@@ -30,7 +32,7 @@ struct PageAction {
     std::optional<RECT> geometry;
 };
 
-PageAction Log(int level, std::string text);
+PageAction Log(int level, std::string text, int number);
 PageAction Throw(std::string message);
 PageAction WindowOp(platform::ScriptWindowOp op, LONG a, LONG b);
 PageAction Close();
@@ -90,6 +92,7 @@ struct DriverKind {
     std::unique_ptr<EngineDriver> (*make)();
 };
 inline std::string DriverName(const ::testing::TestParamInfo<DriverKind>& info) { return info.param.name; }
+inline void PrintTo(const DriverKind& kind, std::ostream* out) { *out << kind.name; }
 
 // Records every event of an engine as a line of text; answers as told.
 class RecordingClient final : public platform::EngineClient {

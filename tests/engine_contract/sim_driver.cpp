@@ -98,7 +98,7 @@ private:
         case Kind::Console: {
             platform::ConsoleMessage message;
             message.level = action.level;
-            message.text = W(action.text);
+            message.text = W(action.text + " " + std::to_string(action.number));  // the arguments joined
             message.sourceUrl = W(url);
             message.line = line;
             const std::string statement = ActionStatement(action);
