@@ -9,7 +9,7 @@
 class COleControlSite::EventSink final : public platform::DispatchWithoutTypeInfo<IDispatch> {
 public:
     explicit EventSink(COleControlSite& site) : site_(site) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
             *out = static_cast<IDispatch*>(this);
@@ -19,9 +19,9 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return site_.ExternalAddRef(); }
-    ULONG Release() override { return site_.ExternalRelease(); }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return site_.ExternalAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return site_.ExternalRelease(); }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
         site_.FireEventToContainer(dispid, params);
         return S_OK;
     }

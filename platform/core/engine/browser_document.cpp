@@ -17,7 +17,7 @@ class HtmlDocument final : public DispatchByInterfaceOnly<IHTMLDocument2>,
 public:
     HtmlDocument(DocumentSource source, std::shared_ptr<ConsoleReceiverSet> receivers)
         : source_(std::move(source)), receivers_(std::move(receivers)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         IHTMLDocument2* document2 = this;
         IHTMLDocument5* document5 = this;
         IHTMLDocument6* document6 = this;
@@ -31,25 +31,25 @@ public:
         return AnswerQuery(iid, out, document2,
                            {{IID_IHTMLDocument2, document2}, {IID_IHTMLDocument5, document5}, {IID_IHTMLDocument6, document6}});
     }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
 
     // ---- IHTMLDocument2
-    HRESULT get_title(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_title(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
         if (!doc) return E_FAIL;
         return PutBstr(out, doc->title);
     }
-    HRESULT get_URL(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_URL(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
         if (!doc) return E_FAIL;
         return PutBstr(out, doc->url);
     }
-    HRESULT get_body(IHTMLElement** out) override {
+    HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         // Whether there is a body, not its HTML: a dump reads a large body once, not twice.
@@ -59,7 +59,7 @@ public:
         *out = CreateBodyElement(source_).Detach();
         return S_OK;
     }
-    HRESULT get_location(IHTMLLocation** out) override {
+    HRESULT STDMETHODCALLTYPE get_location(IHTMLLocation** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
@@ -67,7 +67,7 @@ public:
         *out = CreateLocation(doc->url).Detach();
         return S_OK;
     }
-    HRESULT get_scripts(IHTMLElementCollection** out) override {
+    HRESULT STDMETHODCALLTYPE get_scripts(IHTMLElementCollection** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocScripts);
@@ -77,7 +77,7 @@ public:
     }
 
     // ---- IHTMLDocument5
-    HRESULT get_compatMode(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_compatMode(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
@@ -85,7 +85,7 @@ public:
         return PutBstr(out, *doc->compatMode);
     }
     // No node (S_OK with null) when the document declares no document type.
-    HRESULT get_doctype(IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE get_doctype(IHTMLDOMNode** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
@@ -95,7 +95,7 @@ public:
     }
 
     // ---- IHTMLDocument6: fails where the engine knows no document mode.
-    HRESULT get_documentMode(VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_documentMode(VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         auto doc = source_.Read(kDocModes);
@@ -106,7 +106,7 @@ public:
     }
 
     // ---- IOleCommandTarget: the console receiver commands of CGID_MSHTML.
-    HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT*) override {
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT*) override {
         if (!group || *group != CGID_MSHTML) return OLECMDERR_E_UNKNOWNGROUP;
         if (count && !commands) return E_POINTER;
         for (ULONG i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ public:
         }
         return S_OK;
     }
-    HRESULT Exec(const GUID* group, DWORD id, DWORD, VARIANT* in, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD, VARIANT* in, VARIANT* out) override {
         if (!group || *group != CGID_MSHTML) return OLECMDERR_E_UNKNOWNGROUP;
         if (id == IDM_ADDCONSOLEMESSAGERECEIVER) return AddReceiver(in, out);
         if (id == IDM_REMOVECONSOLEMESSAGERECEIVER) return RemoveReceiver(in);

@@ -28,10 +28,10 @@ namespace {
 class Location final : public DispatchByInterfaceOnly<IHTMLLocation>, Counted {
 public:
     explicit Location(WString url) : url_(std::move(url)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLLocation, this}}); }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-    HRESULT toString(BSTR* out) override { return PutBstr(out, url_); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLLocation, this}}); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE toString(BSTR* out) override { return PutBstr(out, url_); }
 
 private:
     WString url_;
@@ -41,21 +41,21 @@ private:
 // collection's kind).
 class OtherElement final : public DispatchByInterfaceOnly<IDispatch>, Counted {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {}); }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {}); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
 };
 
 // A script element as it was when its collection was made.
 class ScriptElement final : public DispatchByInterfaceOnly<IHTMLScriptElement>, Counted {
 public:
     explicit ScriptElement(ScriptData data) : data_(std::move(data)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLScriptElement, this}}); }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLScriptElement, this}}); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     // An inline script has no source address: an empty text, as a null BSTR.
-    HRESULT get_src(BSTR* out) override { return PutOptional(out, data_.src); }
-    HRESULT get_text(BSTR* out) override { return PutOptional(out, data_.text); }
+    HRESULT STDMETHODCALLTYPE get_src(BSTR* out) override { return PutOptional(out, data_.src); }
+    HRESULT STDMETHODCALLTYPE get_text(BSTR* out) override { return PutOptional(out, data_.text); }
 
 private:
     static HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
@@ -67,26 +67,32 @@ private:
 };
 
 // The document type node: its text is read from the page on every call.
-class DoctypeNode final : public DispatchByInterfaceOnly<IHTMLElement>, Counted {
+class DoctypeNode final : public DispatchByInterfaceOnly<IHTMLDOMNode>,
+                          public DispatchByInterfaceOnly<IHTMLElement>,
+                          Counted {
 public:
     explicit DoctypeNode(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLElement, this}}); }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-    HRESULT get_innerText(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+        IHTMLDOMNode* node = this;
+        IHTMLElement* element = this;
+        return AnswerQuery(iid, out, node, {{IID_IHTMLDOMNode, node}, {IID_IHTMLElement, element}});
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
         if (!doc || !doc->doctype) return E_FAIL;
         return PutBstr(out, *doc->doctype);
     }
-    HRESULT get_innerHTML(BSTR* out) override { return NotAnElement(out); }
-    HRESULT get_id(BSTR* out) override { return NotAnElement(out); }
-    HRESULT getAttribute(BSTR, LONG, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override { return NotAnElement(out); }
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return NotAnElement(out); }
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR, LONG, VARIANT* out) override {
         if (out) VariantInit(out);
         return E_NOTIMPL;
     }
-    HRESULT insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
 
 private:
     static HRESULT NotAnElement(BSTR* out) {
@@ -112,17 +118,17 @@ class ElementCollection final : public DispatchByInterfaceOnly<IHTMLElementColle
 public:
     ElementCollection(DocumentSource source, std::vector<CComPtr<IDispatch>> items)
         : source_(std::move(source)), items_(std::move(items)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         return AnswerQuery(iid, out, this, {{IID_IHTMLElementCollection, this}});
     }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-    HRESULT get_length(LONG* out) override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE get_length(LONG* out) override {
         if (!out) return E_POINTER;
         *out = static_cast<LONG>(items_.size());
         return S_OK;
     }
-    HRESULT item(VARIANT name, VARIANT index, IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE item(VARIANT name, VARIANT index, IDispatch** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!source_.Current()) return E_FAIL;
@@ -144,10 +150,10 @@ private:
 class IFrameElement final : public DispatchByInterfaceOnly<IHTMLIFrameElement3>, Counted {
 public:
     explicit IFrameElement(DocumentSource frame) : frame_(std::move(frame)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLIFrameElement3, this}}); }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-    HRESULT get_contentDocument(IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLIFrameElement3, this}}); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE get_contentDocument(IDispatch** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!frame_.Current()) return E_FAIL;
@@ -165,39 +171,39 @@ class BodyElement final : public DispatchByInterfaceOnly<IHTMLElement>,
                           Counted {
 public:
     explicit BodyElement(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         IHTMLElement* element = this;
         IHTMLElement2* element2 = this;
         return AnswerQuery(iid, out, element, {{IID_IHTMLElement, element}, {IID_IHTMLElement2, element2}});
     }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
-    HRESULT get_innerHTML(BSTR* out) override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBody);
         if (!doc || !doc->bodyHtml) return E_FAIL;
         return PutBstr(out, *doc->bodyHtml);
     }
-    HRESULT get_innerText(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT get_id(BSTR* out) override { return PutBstr(out, WIDE("")); }
-    HRESULT getAttribute(BSTR, LONG, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return PutBstr(out, WIDE("")); }
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR, LONG, VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         out->vt = VT_NULL;
         return S_OK;
     }
-    HRESULT insertAdjacentHTML(BSTR where, BSTR html) override {
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR where, BSTR html) override {
         Engine* engine = source_.Current();
         if (!engine) return E_FAIL;
         if (source_.IsFrame()) return E_NOTIMPL;  // the engine edits the top-level document only
         return engine->InsertAdjacentHtml(where ? where : WIDE(""), html ? html : WIDE("")) ? S_OK : E_INVALIDARG;
     }
     // The iframes of the document, in document order; no other tag names are offered.
-    HRESULT getElementsByTagName(BSTR name, IHTMLElementCollection** out) override {
+    HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR name, IHTMLElementCollection** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!name || _wcsicmp(name, WIDE("iframe")) != 0) return E_NOTIMPL;
@@ -231,8 +237,8 @@ CComPtr<IHTMLElement> CreateBodyElement(DocumentSource source) {
     return body;
 }
 
-CComPtr<IDispatch> CreateDoctypeNode(DocumentSource source) {
-    CComPtr<IDispatch> node;
+CComPtr<IHTMLDOMNode> CreateDoctypeNode(DocumentSource source) {
+    CComPtr<IHTMLDOMNode> node;
     node.Attach(new DoctypeNode(std::move(source)));
     return node;
 }

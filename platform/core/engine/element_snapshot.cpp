@@ -36,7 +36,7 @@ class ElementSnapshot final : public platform::DispatchByInterfaceOnly<IHTMLElem
 public:
     explicit ElementSnapshot(ElementData element) : element_(std::move(element)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLElement) {
             *out = static_cast<IHTMLElement*>(this);
@@ -46,18 +46,18 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
         ULONG n = --refs_;
         if (!n) delete this;
         return n;
     }
 
-    HRESULT get_innerHTML(BSTR* out) override { return PutOptional(out, element_.innerHtml); }
-    HRESULT get_innerText(BSTR* out) override { return PutOptional(out, element_.innerText); }
-    HRESULT get_id(BSTR* out) override { return PutBstr(out, element_.id); }
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override { return PutOptional(out, element_.innerHtml); }
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override { return PutOptional(out, element_.innerText); }
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return PutBstr(out, element_.id); }
     // The value as text; VT_NULL (and S_OK) when the element has no such attribute.
-    HRESULT getAttribute(BSTR name, LONG flags, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, LONG flags, VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         out->vt = VT_NULL;
@@ -72,7 +72,7 @@ public:
     }
     // The element may have changed or gone since the engine reported it; markup is only
     // inserted into the live body (IHTMLDocument2::get_body).
-    HRESULT insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
 
 private:
     ~ElementSnapshot() = default;

@@ -9,7 +9,7 @@
 namespace {
 class ShellUIHelper final : public platform::DispatchWithoutTypeInfo<IShellUIHelper> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IShellUIHelper) {
             *out = static_cast<IShellUIHelper*>(this);
@@ -19,16 +19,16 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+    ULONG STDMETHODCALLTYPE Release() override {
         ULONG n = --refs_;
         if (!n) delete this;
         return n;
     }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return DISP_E_MEMBERNOTFOUND;
     }
-    HRESULT AddFavorite(BSTR, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE AddFavorite(BSTR, VARIANT*) override { return E_NOTIMPL; }
 
 private:
     ~ShellUIHelper() = default;
