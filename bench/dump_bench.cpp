@@ -114,6 +114,16 @@ public:
             std::printf("%-6s %10.1f ms (%7.1f ms) %10.1f ms (%7.1f ms) %8.2f\n", cases_[c].name, off,
                         Median(handlerTimes_[c][0]), on, Median(handlerTimes_[c][1]), off > 0 ? on / off : 0.0);
         }
+        // The runs alternate off and on, so each run's pair saw nearly the same machine: the
+        // median of the pairs' ratios is less disturbed by drift than the ratio of medians.
+        std::printf("Median of each run's on/off pair:");
+        for (std::size_t c = 0; c < cases_.size(); ++c) {
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < times_[c][0].size() && i < times_[c][1].size(); ++i)
+                if (times_[c][0][i] > 0) ratios.push_back(times_[c][1][i] / times_[c][0][i]);
+            std::printf(" %s %.2f", cases_[c].name, Median(ratios));
+        }
+        std::printf("\n");
         std::printf("Processor time of the program's thread in the DocumentComplete handling (median):\n");
         for (std::size_t c = 0; c < cases_.size(); ++c)
             std::printf("%-6s %10.1f ms %21.1f ms\n", cases_[c].name, Median(handlerCpu_[c][0]),

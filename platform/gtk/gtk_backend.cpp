@@ -7,10 +7,7 @@
 
 namespace platform::desktop {
 
-GtkBackend::GtkBackend()
-    : keyboard_(presenter_, [](HWND browser, int step) {
-          if (WebKitEngine* engine = WebKitEngine::ForWindow(browser)) engine->Zoom(step);
-      }) {
+GtkBackend::GtkBackend() : keyboard_(presenter_) {
     presenter_.onTopLevelCreated = [this](GtkWindow* window) { keyboard_.Attach(window); };
     if (GdkDisplay* display = gdk_display_get_default())
         g_signal_connect(display, "closed", G_CALLBACK(OnDisplayClosed), this);

@@ -3,7 +3,6 @@
 #include "backend/backend.h"
 #include "native_window.h"
 #include "virtual_keys.h"
-#include "layer/window_manager.h"
 
 namespace platform::desktop {
 namespace {
@@ -17,23 +16,9 @@ guint ModifierMaskOf(int virtualKey) {
     }
 }
 
-// Ctrl with these keys zooms a browser that did not leave them to the page.
-int ZoomStepFor(int virtualKey) {
-    switch (virtualKey) {
-    case vk::OemPlus:
-    case vk::Add: return 1;
-    case vk::OemMinus:
-    case vk::Subtract: return -1;
-    case '0':
-    case vk::Numpad0: return 0;
-    default: return 2;  // not a zoom key
-    }
-}
-
 }  // namespace
 
-KeyboardRouter::KeyboardRouter(WindowPresenter& presenter, std::function<void(HWND, int)> zoom)
-    : presenter_(presenter), zoom_(std::move(zoom)) {}
+KeyboardRouter::KeyboardRouter(WindowPresenter& presenter) : presenter_(presenter) {}
 
 void KeyboardRouter::Attach(GtkWindow* window) {
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), this);
@@ -72,20 +57,8 @@ bool KeyboardRouter::Route(GtkWindow* window, GdkEventKey* event) {
     if (!target) return false;
     bool alt = (event->state & GDK_MOD1_MASK) || code == vk::Menu;
     UINT message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    if (input::Key(target, message, code, repeat)) return true;
-
-    // Alt+F4 the program left closes the window, as the system's default handling does
-    // (a window manager may take the key before it gets here).
-    if (press && alt && code == VK_F4 && !(event->state & GDK_CONTROL_MASK)) {
-        if (HWND top = WindowOfWidget(GTK_WIDGET(window)); top && Live(top)) input::CloseRequested(top);
-        return true;
-    }
-    if (!press || !(event->state & GDK_CONTROL_MASK) || alt) return false;
-    int step = ZoomStepFor(code);
-    WindowObject* browser = Live(target);
-    if (step > 1 || !browser || browser->cls != WindowClass::Browser) return false;
-    zoom_(browser, step);
-    return true;
+    // A window manager may take some keys (Alt+F4) before they get here.
+    return input::Key(target, message, code, repeat);
 }
 
 void KeyboardRouter::Synthesize(int virtualKey, bool up) {

@@ -1,14 +1,12 @@
-// Keys typed into the program's windows, routed as the Windows message loop would: each
-// key goes first to the program (its message pre-translation, and inside a browser the
-// host's accelerator rules), and only what the program leaves reaches the widget. Keys
-// the program did not take that ask a browser to zoom are the browser control's own;
-// Alt+F4 left by the program asks the window to close.
+// Keys typed into the program's windows, translated into virtual keys and handed to the
+// layer's core, which routes them as the Windows message loop would (the program first, then
+// the focused window's own keys and the system's default handling); only what the core leaves
+// reaches the widget.
 #pragma once
 
 #include "gtk_toolkit.h"
 
 #include <bitset>
-#include <functional>
 
 #include "backend/window_object.h"
 #include "key_event_deduplicator.h"
@@ -18,8 +16,7 @@ namespace platform::desktop {
 
 class KeyboardRouter {
 public:
-    // zoom(browserWindow, step) zooms that browser's engine: +1 in, -1 out, 0 back to 100%.
-    KeyboardRouter(WindowPresenter& presenter, std::function<void(HWND, int)> zoom);
+    explicit KeyboardRouter(WindowPresenter& presenter);
 
     void Attach(GtkWindow* window);
     // Puts a key event into the event queue for the window that has the focus, to be
@@ -33,7 +30,6 @@ private:
     int VirtualKeyOf(const GdkEventKey* event);
 
     WindowPresenter& presenter_;
-    std::function<void(HWND, int)> zoom_;
     KeyEventDeduplicator seen_;
     std::bitset<256> down_;
     guint syntheticModifiers_ = 0;

@@ -27,9 +27,25 @@ void Engine::Load(const WString& url, bool topLevel) {
     unsigned generation = ++loadGeneration_;
     desktop_.Queue([this, url, generation] {
         if (generation != loadGeneration_) return;  // a later navigation replaced this one
-        if (const Page* site = desktop_.FindPage(url); site && site->certificateProblems) {
+        const Page* site = desktop_.FindPage(url);
+        if (site && site->download) {
+            // Not a page: the host is offered the file, and the page shown stays either way.
+            loading_ = false;
+            client.OnFileDownload(false);
+            return;
+        }
+        if (site && site->certificateProblems) {
             ShowFaultPage(url, platform::kCertificateErrorTitle,
                           platform::CertificateErrorPage(url, site->certificateProblems));
+            return;
+        }
+        if (site && site->unreachable) {
+            platform::ConsoleMessage console;
+            console.level = 2;
+            console.text = WIDE("Failed to load ") + url + WIDE(": ") + platform::UnreachableText(*site->unreachable);
+            console.sourceUrl = url;
+            ShowFaultPage(url, platform::kUnreachableTitle, platform::UnreachablePage(url, *site->unreachable, WIDE("")),
+                          console);
             return;
         }
         showingFault_ = false;
@@ -40,10 +56,14 @@ void Engine::Load(const WString& url, bool topLevel) {
         client.OnNavigateComplete(url, true);
         client.OnTitleChange(title_);
         std::vector<WString> frames = page_ ? page_->frames : std::vector<WString>{};
+        framesLoaded_.clear();
         for (const auto& frame : frames) {
-            if (client.OnBeforeNavigate(frame, false)) continue;
+            // A frame the host cancelled, or whose site fails, keeps its first, empty document.
+            bool cancelled = client.OnBeforeNavigate(frame, false);
             const Page* framePage = desktop_.FindPage(frame);
-            if (framePage && framePage->certificateProblems) continue;  // the frame stays empty
+            bool fails = framePage && (framePage->certificateProblems || framePage->unreachable);
+            framesLoaded_.push_back(!cancelled && !fails);
+            if (!framesLoaded_.back()) continue;
             client.OnNavigateComplete(frame, false);
             client.OnDocumentComplete(frame, false);
         }
@@ -53,10 +73,12 @@ void Engine::Load(const WString& url, bool topLevel) {
     });
 }
 
-void Engine::ShowFaultPage(const WString& url, const WString& title, const WString& html) {
+void Engine::ShowFaultPage(const WString& url, const WString& title, const WString& html,
+                           std::optional<platform::ConsoleMessage> console) {
     // The engine's own page: what the host reads of it is its title and body.
     const std::size_t open = html.find(WIDE("<body>")), close = html.rfind(WIDE("</body>"));
     page_ = nullptr;
+    framesLoaded_.clear();
     url_ = url;
     title_ = title;
     body_ = html.substr(open + 6, close - open - 6);
@@ -64,6 +86,8 @@ void Engine::ShowFaultPage(const WString& url, const WString& title, const WStri
     loading_ = false;
     loaded = true;
     client.OnNavigateComplete(url, true);
+    // The engine's word on why goes to the console of the page that says so.
+    if (console) client.OnConsoleMessage(*console);
     client.OnTitleChange(title_);
     client.OnDocumentComplete(url, true);
 }
@@ -95,6 +119,47 @@ void Engine::Stop() {
     loading_ = false;
 }
 
+namespace {
+
+// scheme://host:port in lower case; empty for an address of no origin of its own (about:,
+// data:), which matches none.
+WString OriginOf(const WString& url) {
+    std::size_t scheme = url.find(WIDE("://"));
+    if (scheme == WString::npos) return {};
+    WString origin = url.substr(0, url.find_first_of(WIDE("/?#"), scheme + 3));
+    for (WCHAR& c : origin)
+        if (c >= WIDE('A') && c <= WIDE('Z')) c = static_cast<WCHAR>(c - WIDE('A') + WIDE('a'));
+    return origin;
+}
+
+}  // namespace
+
+std::optional<platform::DocumentData> Engine::ReadFrame(const WString& url, bool frameLoaded, unsigned fields) const {
+    platform::DocumentData data;
+    if (!frameLoaded) {  // the frame's first, empty document, of the page's own origin
+        data.url = WIDE("about:blank");
+        data.hasBody = true;
+        if (fields & platform::kDocModes) data.compatMode = WIDE("BackCompat");
+        if (fields & platform::kDocBody) data.bodyHtml = WString();
+        return data;
+    }
+    // Another origin's document cannot be read; nor can one the desktop has no page for.
+    const Page* page = desktop_.FindPage(url);
+    WString origin = OriginOf(url);
+    if (!page || origin.empty() || origin != OriginOf(url_)) return std::nullopt;
+    data.url = url;
+    data.title = page->title;
+    data.hasBody = page->body.has_value();
+    if (fields & platform::kDocModes) {
+        data.compatMode = page->compatMode;
+        data.doctype = page->doctype;
+        data.documentMode = page->documentMode;
+    }
+    if (fields & platform::kDocScripts) data.scripts = page->scripts;
+    if (fields & platform::kDocBody) data.bodyHtml = page->body;
+    return data;
+}
+
 std::optional<platform::DocumentData> Engine::ReadDocument(unsigned fields) {
     if (!loaded) return std::nullopt;
     platform::DocumentData data;
@@ -109,40 +174,21 @@ std::optional<platform::DocumentData> Engine::ReadDocument(unsigned fields) {
     if (page_ && (fields & platform::kDocScripts)) data.scripts = page_->scripts;
     if (fields & platform::kDocBody) data.bodyHtml = body_;
     if (page_ && (fields & platform::kDocFrames))
-        for (const auto& frame : page_->frames) {
-            const Page* p = desktop_.FindPage(frame);
-            if (!p) {
-                data.frames.emplace_back(std::nullopt);
-                continue;
-            }
-            if (p->certificateProblems) {  // never loaded: the frame's empty first document
-                platform::DocumentData empty;
-                empty.url = WIDE("about:blank");
-                empty.hasBody = true;
-                empty.bodyHtml = WString();
-                data.frames.emplace_back(std::move(empty));
-                continue;
-            }
-            platform::DocumentData f;
-            f.url = frame;
-            f.title = p->title;
-            f.hasBody = p->body.has_value();
-            f.compatMode = p->compatMode;
-            f.doctype = p->doctype;
-            f.documentMode = p->documentMode;
-            f.scripts = p->scripts;
-            f.bodyHtml = p->body;
-            data.frames.emplace_back(std::move(f));
-        }
+        for (std::size_t i = 0; i < page_->frames.size(); ++i)
+            data.frames.push_back(ReadFrame(page_->frames[i], i >= framesLoaded_.size() || framesLoaded_[i], fields));
     return data;
 }
 
 bool Engine::InsertAdjacentHtml(const WString& where, const WString& html) {
-    // The places inside the body; the names are compared without regard to case.
+    // The four places around and inside the body; the names are compared without regard
+    // to case. Markup placed before or after the body is in the document but not in the
+    // body's markup, the only part of the document read here.
     WString place = where;
     for (WCHAR& c : place)
         if (c >= WIDE('A') && c <= WIDE('Z')) c = static_cast<WCHAR>(c - WIDE('A') + WIDE('a'));
-    if (!body_ || (place != WIDE("beforeend") && place != WIDE("afterbegin"))) return false;
+    if (!body_) return false;
+    if (place == WIDE("beforebegin") || place == WIDE("afterend")) return true;
+    if (place != WIDE("beforeend") && place != WIDE("afterbegin")) return false;
     if (place == WIDE("beforeend")) *body_ += html;
     else body_->insert(0, html);
     inserted.push_back(html);
@@ -157,8 +203,9 @@ void Engine::SetTitle(const WString& title) {
     client.OnTitleChange(title);
 }
 
-platform::Engine* Engine::OpenWindow(const WString& url, const platform::WindowFeatures& features) {
-    platform::NewWindowRequest request{url, url_, true};
+platform::Engine* Engine::OpenWindow(const WString& url, const platform::WindowFeatures& features,
+                                     bool userInitiated) {
+    platform::NewWindowRequest request{url, url_, userInitiated};
     platform::Engine* opened = client.OnNewWindow(request);
     auto* engine = static_cast<Engine*>(opened);
     if (!engine) return nullptr;
@@ -177,8 +224,15 @@ platform::Engine* Engine::OpenWindow(const WString& url, const platform::WindowF
 bool Engine::ScriptWindowOp(platform::ScriptWindowOp op, LONG a, LONG b) { return client.OnScriptWindowOp(op, a, b); }
 void Engine::CloseWindow() { client.OnWindowClosing(); }
 bool Engine::Download(bool activeDocument) { return client.OnFileDownload(activeDocument); }
-void Engine::ScriptError(const WString& message, const WString& url, ULONG line) {
-    client.OnScriptError(message, url, line);
+void Engine::ScriptError(const WString& message, const WString& url, ULONG line, ULONG column) {
+    platform::ConsoleMessage console;
+    console.level = 2;
+    console.text = message;
+    if (!url.empty()) console.sourceUrl = url;
+    console.line = line;
+    console.column = column;
+    client.OnConsoleMessage(console);
+    if (options.scriptErrorsToHost) client.OnScriptError(message, url, line);
 }
 void Engine::Console(const platform::ConsoleMessage& message) { client.OnConsoleMessage(message); }
 bool Engine::Authenticate(WString* user, WString* password) {

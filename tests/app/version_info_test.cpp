@@ -8,6 +8,7 @@
 
 #include "app/version_info.h"
 #include "crt/crt.h"
+#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/resource_registry.h"
@@ -16,6 +17,8 @@
 namespace {
 
 using testing_support::ScopedEnvironment;
+using testing_support::ScopedResource;
+using testing_support::UnregisterResource;
 
 constexpr WORD kUsEnglish = 0x0409;
 constexpr WORD kGerman = 0x0407;

@@ -13,6 +13,7 @@
 #include "diagnostics/log_folder.h"
 #include "diagnostics/log_writer.h"
 #include "layer/paths.h"
+#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::ScopedEnvironment;
+using testing_support::ScopedResource;
 using testing_support::ScopedTestFolder;
 using testing_support::WriteBytes;
 

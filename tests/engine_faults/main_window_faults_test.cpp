@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crt/crt.h"
+#include "crt/html_escape.h"
 #include "layer/engine_fault_page.h"
 #include "mainwindow/main_window_harness.h"
 
@@ -63,7 +64,7 @@ TEST(MainWindowFaultsTest, AGoneWebProcessShowsTheEnginesPageAndRefreshBringsThe
 
         EXPECT_EQ(broken.address, kSite);
         EXPECT_EQ(broken.title, platform::kWebProcessGoneTitle);
-        EXPECT_NE(broken.body.find(platform::EscapeHtml(kSite)), WString::npos) << text::ToUtf8(broken.body);
+        EXPECT_NE(broken.body.find(text::EscapeHtml(kSite)), WString::npos) << text::ToUtf8(broken.body);
         EXPECT_EQ(back.address, kSite);
         EXPECT_EQ(back.title, WIDE("Site"));
         EXPECT_EQ(back.body, WIDE("<p>the site</p>"));

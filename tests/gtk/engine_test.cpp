@@ -13,6 +13,7 @@
 
 #include "crt/crt.h"
 #include "desktop_fixture.h"
+#include "engine/browser_control.h"
 #include "sync_script_runner.h"
 #include "web_context.h"
 #include "webkit_engine.h"
@@ -414,40 +415,51 @@ TEST_F(GtkEngineTest, BasicAuthenticationUsesTheHostsAnswer) {
     }
 }
 
+// The zoom keys are the browser control's own, in the layer's core: the backend only reports
+// the keys it gets.
 TEST_F(GtkEngineTest, CtrlEqualsMinusAndZeroZoomTheFocusedBrowserOnly) {
-    RecordingClient client;
-    Browser b = MakeBrowser(client);
-    ASSERT_TRUE(Load(b, client, Page("zoom.html", "<p>zoom</p>")));
+    HWND window = MakeTopLevel(RECT{0, 0, 800, 600});
+    HWND browser = MakeChild(window, WindowClass::Browser, RECT{0, 0, 800, 600});
+    std::unique_ptr<BrowserControl, void (*)(BrowserControl*)> control(new BrowserControl(browser, nullptr),
+                                                                       [](BrowserControl* c) { c->Release(); });
+    control->Start();
+    auto* engine = static_cast<WebKitEngine*>(control->GetEngine());
+    ASSERT_NE(engine, nullptr);
+    engine->Navigate(text::FromUtf8(Page("zoom.html", "<title>Zoom</title><p>zoom</p>")));
+    ASSERT_TRUE(WaitUntil([&] { return !engine->Busy() && engine->Title() == WIDE("Zoom"); }, std::chrono::seconds(20)));
     auto press = [&](int code) {
         for (auto [key, up] : {std::pair{VK_CONTROL, false}, {code, false}, {code, true}, {VK_CONTROL, true}})
             CurrentBackend().SynthesizeKey(key, up);
         Pump(std::chrono::milliseconds(150));
     };
-    SetFocus(b.browser);
+    SetFocus(browser);
     Pump(std::chrono::milliseconds(50));
     press(VK_OEM_PLUS);
-    EXPECT_EQ(b.engine->zoomPercent(), 110);
+    EXPECT_EQ(engine->zoomPercent(), 110);
     press(VK_OEM_PLUS);
     press(VK_OEM_MINUS);
-    EXPECT_EQ(b.engine->zoomPercent(), 110);
+    EXPECT_EQ(engine->zoomPercent(), 110);
     press('0');
-    EXPECT_EQ(b.engine->zoomPercent(), 100);
+    EXPECT_EQ(engine->zoomPercent(), 100);
+    press(VK_ADD);
+    EXPECT_EQ(engine->zoomPercent(), 110) << "the keypad's + zooms too";
+    press('0');
+    EXPECT_EQ(engine->zoomPercent(), 100);
     // The same keys in an edit field are the field's.
-    HWND edit = MakeChild(b.window, WindowClass::Edit, RECT{0, 0, 100, 24});
+    HWND edit = MakeChild(window, WindowClass::Edit, RECT{0, 0, 100, 24});
     ASSERT_TRUE(WaitUntil([&] { return gtk_widget_get_mapped(WidgetOf(edit)); }));
     SetFocus(edit);
     press(VK_OEM_PLUS);
-    EXPECT_EQ(b.engine->zoomPercent(), 100);
+    EXPECT_EQ(engine->zoomPercent(), 100);
     // Keys the program takes first never zoom.
     KeyRecorder recorder;
     recorder.consume = {VK_OEM_PLUS};
-    recorder.Attach(b.window);
-    SetFocus(b.browser);
+    recorder.Attach(window);
+    SetFocus(browser);
     press(VK_OEM_PLUS);
-    EXPECT_EQ(b.engine->zoomPercent(), 100);
+    EXPECT_EQ(engine->zoomPercent(), 100);
     recorder.Detach();
 }
-
 
 // ---- Faults: the web process ends, a certificate fails -------------------------------------
 

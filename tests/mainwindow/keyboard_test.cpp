@@ -1,5 +1,6 @@
 // The main window's keys in the page: Enter and Escape reach the page and never close the
-// window, Ctrl+N and Ctrl+O are swallowed, Ctrl with =, - and 0 zooms.
+// window, Ctrl+N and Ctrl+O are swallowed, Ctrl with =, - and 0 (or the keypad's +, - and 0)
+// zooms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,9 @@ TEST(MainWindowKeysTest, CtrlWithEqualsMinusAndZeroZoomsThePage) {
     const Press presses[] = {
         {VK_OEM_PLUS, true, 1}, {VK_OEM_PLUS, true, 2}, {VK_OEM_MINUS, true, 1}, {VK_OEM_PLUS, false, 1},
         {'0', true, 0},         {VK_OEM_MINUS, true, -1}, {'0', false, -1},      {'0', true, 0},
+        // The keypad's keys zoom as well.
+        {VK_ADD, true, 1},      {VK_ADD, false, 1},       {VK_SUBTRACT, true, 0}, {VK_SUBTRACT, true, -1},
+        {VK_NUMPAD0, false, -1}, {VK_NUMPAD0, true, 0},
     };
     MainWindowHarness harness;
     std::vector<int> zoom;

@@ -10,6 +10,7 @@
 #endif
 #include "layer/paths.h"
 #include "popups/main_window_fixture.h"
+#include "support/scoped_resource.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace mainwindow;
 using testing_support::MainWindowTest;
+using testing_support::ScopedResource;
 
 // ---- The menu -----------------------------------------------------------------------------
 

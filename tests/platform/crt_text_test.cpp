@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "crt/crt.h"
+#include "crt/html_escape.h"
 
 namespace {
 
@@ -114,6 +115,33 @@ TEST(CrtText, Utf8RoundTripAndRepair) {
     EXPECT_EQ(text::ToUtf8(WString{WCHAR{0xDC00}, WIDE('x')}), "\xEF\xBF\xBDx");
     EXPECT_EQ(text::ToUtf8(WString{WCHAR{0xD83D}, WCHAR{0xD83D}, WCHAR{0xDE00}}),
               "\xEF\xBF\xBD\xF0\x9F\x98\x80");
+}
+
+// The program's own pages put titles and addresses into markup: whatever they hold stays text,
+// between tags and inside quoted attribute values, and no null character reaches the page.
+TEST(CrtText, EscapedHtmlIsTheSameTextInAnElementOrAnAttribute) {
+    struct Case {
+        const char* what;
+        WString text;
+        WString escaped;
+    };
+    const Case cases[] = {
+        {"plain", WIDE("Home page"), WIDE("Home page")},
+        {"empty", WIDE(""), WIDE("")},
+        {"markup", WIDE("<img src=x onerror=alert(1)>"), WIDE("&lt;img src=x onerror=alert(1)&gt;")},
+        {"quotes end an attribute", WIDE("a\" b='c'"), WIDE("a&quot; b=&#39;c&#39;")},
+        {"a reference stays literal", WIDE("Tom &amp; Jerry &#60;"), WIDE("Tom &amp;amp; Jerry &amp;#60;")},
+        {"null inside", WString(WIDE("a\0b"), 3), WIDE("a\uFFFDb")},
+        {"null at the ends", WString(WIDE("\0x\0"), 3), WIDE("\uFFFDx\uFFFD")},
+        {"nulls only", WString(2, WIDE('\0')), WIDE("\uFFFD\uFFFD")},
+        {"null next to markup", WString(WIDE("<\0script>"), 9), WIDE("&lt;\uFFFDscript&gt;")},
+        {"non-ASCII and pairs untouched", WIDE("s\u00EFte \U0001F600"), WIDE("s\u00EFte \U0001F600")},
+    };
+    for (const Case& c : cases) {
+        const WString escaped = text::EscapeHtml(c.text);
+        EXPECT_EQ(text::ToUtf8(escaped), text::ToUtf8(c.escaped)) << c.what;
+        EXPECT_EQ(escaped.find(WIDE('\0')), WString::npos) << c.what;
+    }
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/resource_registry.h"
 
 using testing_support::ScopedEnvironment;
+using testing_support::ScopedResource;
+using testing_support::UnregisterResource;
 
 namespace {
 

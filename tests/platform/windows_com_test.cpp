@@ -7,6 +7,8 @@
 #include "engine/browser_control.h"
 #include "com/connection_points.h"
 #include "com/ptr.h"
+#include "mshtml/host.h"
+#include "ole/com_object.h"
 #include "windows_test_support.h"
 
 namespace {
@@ -127,6 +129,105 @@ TEST(WindowsComTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
     EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG) << "taken out of service after its first use";
     CoRevokeClassObject(cookie);
     EXPECT_EQ(once.references, 0u);
+}
+
+// Two interfaces of the tests' own, for an object made on the layer's COM base.
+class IFirst : public IDispatch {
+public:
+    virtual int STDMETHODCALLTYPE First() = 0;
+
+protected:
+    ~IFirst() = default;
+};
+class ISecond : public IUnknown {
+public:
+    virtual int STDMETHODCALLTYPE Second() = 0;
+
+protected:
+    ~ISecond() = default;
+};
+constexpr IID kFirstId{0x1a2b3c4d, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+constexpr IID kFirstAliasId{0x1a2b3c4d, 0x0002, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 2}};
+constexpr IID kSecondId{0x1a2b3c4d, 0x0003, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 3}};
+constexpr IID kNobodysId{0x1a2b3c4d, 0x0004, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 4}};
+
+class TwoInterfaces final : public platform::ComObject<
+                                platform::Implements<platform::DispatchByInterfaceOnly<IFirst>, kFirstId, kFirstAliasId>,
+                                platform::Implements<ISecond, kSecondId>> {
+public:
+    explicit TwoInterfaces(bool& deleted) : deleted_(deleted) {}
+    int STDMETHODCALLTYPE First() override { return 1; }
+    int STDMETHODCALLTYPE Second() override { return 2; }
+
+private:
+    ~TwoInterfaces() override { deleted_ = true; }
+    bool& deleted_;
+};
+
+// QueryInterface as COM requires of every object: each listed identifier gives the interface
+// it names, IUnknown is the same pointer whichever interface is asked, a refused identifier
+// leaves a null pointer, and the object goes with its last reference.
+TEST(WindowsComTest, TheLayersObjectsAnswerQueryInterfaceAsComRequires) {
+    bool deleted = false;
+    auto* object = new TwoInterfaces(deleted);
+    IFirst* first = object;
+    struct Case {
+        const char* what;
+        const IID& iid;
+        HRESULT result;
+        int answers;  // what First() or Second() of the pointer gives; 0: none
+    };
+    const Case cases[] = {
+        {"IUnknown", IID_IUnknown, S_OK, 1},     {"IDispatch", IID_IDispatch, S_OK, 1},
+        {"first", kFirstId, S_OK, 1},            {"first's alias", kFirstAliasId, S_OK, 1},
+        {"second", kSecondId, S_OK, 2},          {"unknown", kNobodysId, E_NOINTERFACE, 0},
+        {"connection point", IID_IConnectionPoint, E_NOINTERFACE, 0},
+    };
+    std::vector<IUnknown*> held;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        void* out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(first->QueryInterface(c.iid, &out), c.result);
+        if (c.answers == 0) {
+            EXPECT_EQ(out, nullptr);
+            continue;
+        }
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(c.answers == 2 ? static_cast<ISecond*>(out)->Second() : static_cast<IFirst*>(out)->First(), c.answers);
+        held.push_back(static_cast<IUnknown*>(out));
+    }
+    EXPECT_EQ(first->QueryInterface(kSecondId, nullptr), E_POINTER);
+
+    ISecond* second = nullptr;
+    ASSERT_EQ(first->QueryInterface(kSecondId, reinterpret_cast<void**>(&second)), S_OK);
+    IUnknown* fromFirst = nullptr;
+    IUnknown* fromSecond = nullptr;
+    first->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&fromFirst));
+    second->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&fromSecond));
+    EXPECT_EQ(fromFirst, fromSecond) << "one identity";
+    for (IUnknown* unknown : {fromFirst, fromSecond, static_cast<IUnknown*>(second)}) held.push_back(unknown);
+
+    for (IUnknown* unknown : held) unknown->Release();
+    EXPECT_FALSE(deleted) << "the creator's reference is still there";
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_TRUE(deleted);
+}
+
+TEST(WindowsComTest, TheShellsHelperIsANewObjectForEveryRequest) {
+    CComPtr<IShellUIHelper> first, second;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_SERVER, IID_IShellUIHelper,
+                               reinterpret_cast<void**>(&first)), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IShellUIHelper,
+                               reinterpret_cast<void**>(&second)), S_OK);
+    EXPECT_NE(first.get(), second.get());
+    CComPtr<IDispatch> dispatch;
+    EXPECT_EQ(first.QueryInterface(IID_IDispatch, &dispatch), S_OK);
+    CComPtr<IUnknown> refused;
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellUIHelper, first.get(), CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&refused)), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&refused)), REGDB_E_CLASSNOTREG) << "made in process only";
+    EXPECT_EQ(refused.get(), nullptr);
 }
 
 TEST(WindowsComTest, BstrLengthsCountCharactersAndKeepEmbeddedNulls) {

@@ -17,6 +17,7 @@
 #include "layer/resources_table.h"
 #include "layer/window_manager.h"
 #include "sim/desktop.h"
+#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
 #include "win32/constants.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using cross::Target;
+using testing_support::ScopedResource;
 
 constexpr WORD kIcon = 3, kMenu = 4, kDialog = 5, kString = 6, kGroupIcon = 14, kVersion = 16, kHtml = 23,
                kManifest = 24;

@@ -3,6 +3,7 @@
 
 #include "engine/browser_control.h"
 #include "com/connection_points.h"
+#include "ole/com_object.h"
 #include "layer/window_manager.h"
 
 namespace {
@@ -21,7 +22,9 @@ platform::BrowserControl* ControlOf(IWebBrowser2* browser) {
 // Connects the dialog's DHTML event map to each top-level document once it has completed
 // and disconnects it when the next one arrives; it hears the browser's events on a
 // connection of its own, whatever the dialog's event sink map does with them.
-class CDHtmlDialog::DHtmlEventConnector final : public platform::DispatchWithoutTypeInfo<IDispatch>, public platform::ElementClickSink {
+class CDHtmlDialog::DHtmlEventConnector final
+    : public platform::ComObject<platform::Implements<platform::DispatchWithoutTypeInfo<IDispatch>, DIID_DWebBrowserEvents2>>,
+      public platform::ElementClickSink {
 public:
     explicit DHtmlEventConnector(CDHtmlDialog& dialog) : dialog_(&dialog) {}
     void Detach() {
@@ -29,22 +32,6 @@ public:
         connected_ = false;
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG n = --refs_;
-        if (!n) delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
         if (!dialog_ || !params || params->cArgs < 2) return S_OK;
         if (dispid != DISPID_NAVIGATECOMPLETE2 && dispid != DISPID_DOCUMENTCOMPLETE) return S_OK;
@@ -60,7 +47,7 @@ public:
     }
 
 private:
-    ~DHtmlEventConnector() = default;
+    ~DHtmlEventConnector() override = default;
     bool IsTopLevel(IDispatch* disp) const {
         if (!disp || !dialog_->m_pBrowserApp) return false;
         CComPtr<IUnknown> a, b;
@@ -68,7 +55,6 @@ private:
         dialog_->m_pBrowserApp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
         return a && a.get() == b.get();
     }
-    ULONG refs_ = 1;
     CDHtmlDialog* dialog_;
     bool connected_ = false;
 };

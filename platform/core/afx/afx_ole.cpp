@@ -3,22 +3,14 @@
 
 #include "engine/browser_control.h"
 #include "layer/window_manager.h"
+#include "ole/com_object.h"
 
 // The site's sink for its control's events: hands them to the container window's event
 // sink map. Lives inside the site and shares its reference count.
-class COleControlSite::EventSink final : public platform::DispatchWithoutTypeInfo<IDispatch> {
+class COleControlSite::EventSink final
+    : public platform::ComInterfaces<platform::Implements<platform::DispatchWithoutTypeInfo<IDispatch>, DIID_DWebBrowserEvents2>> {
 public:
     explicit EventSink(COleControlSite& site) : site_(site) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
     ULONG STDMETHODCALLTYPE AddRef() override { return site_.ExternalAddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return site_.ExternalRelease(); }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {

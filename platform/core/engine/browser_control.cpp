@@ -5,6 +5,8 @@
 
 #include "engine/console_receiver_set.h"
 #include "crt/crt.h"
+#include "ole/bstr_out.h"
+#include "ole/com_object.h"
 #include "user/modal_owner.h"
 #include "layer/window_manager.h"
 
@@ -54,11 +56,6 @@ VARIANT BoolArg(bool value) {
     return v;
 }
 
-HRESULT PutBstr(BSTR* out, const WString& text) {
-    if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
 HRESULT PutBool(VARIANT_BOOL* out, VARIANT_BOOL value) {
     if (!out) return E_POINTER;
     *out = value;
@@ -72,46 +69,17 @@ WString VariantText(const VARIANT* v) {
 }
 
 // The pDisp of events raised by a frame: a dispatch object of its own.
-class FrameObject final : public DispatchByInterfaceOnly<IDispatch> {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG n = --refs_;
-        if (!n) delete this;
-        return n;
-    }
-
+class FrameObject final : public ComObject<Implements<DispatchByInterfaceOnly<IDispatch>>> {
 private:
-    ~FrameObject() = default;
-    ULONG refs_ = 1;
+    ~FrameObject() override = default;
 };
 
 }  // namespace
 
 // The one outgoing interface, DWebBrowserEvents2.
-class BrowserControl::EventPoint final : public IConnectionPoint {
+class BrowserControl::EventPoint final : public ComInterfaces<Implements<IConnectionPoint, IID_IConnectionPoint>> {
 public:
     explicit EventPoint(BrowserControl& owner) : owner_(owner) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-            *out = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
     // The point lives as long as its control.
     ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return owner_.Release(); }
@@ -228,21 +196,6 @@ void BrowserControl::EnsureEngine() {
     }
     engine_ = CurrentBackend().CreateEngine(window_, *this, options);
     link_->engine = engine_.get();
-}
-
-HRESULT STDMETHODCALLTYPE BrowserControl::QueryInterface(REFIID iid, void** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IWebBrowser || iid == IID_IWebBrowserApp ||
-        iid == IID_IWebBrowser2)
-        *out = static_cast<IWebBrowser2*>(this);
-    else if (iid == IID_IConnectionPointContainer)
-        *out = static_cast<IConnectionPointContainer*>(this);
-    else if (iid == IID_IBrowserControlPrivate)
-        *out = static_cast<IWebBrowser2*>(this);
-    if (!*out) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE BrowserControl::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
@@ -462,14 +415,22 @@ bool BrowserControl::OnAuthenticate(const WString&, WString* userName, WString* 
 bool BrowserControl::TranslateAccelerator(MSG* msg) {
     if (auto handler = SiteInterface<IDocHostUIHandler>(IID_IDocHostUIHandler))
         if (handler->TranslateAccelerator(msg, nullptr, 0) == S_OK) return true;
-    if (msg->message != WM_KEYDOWN || !engine_) return false;
-    // The control's own keys: zoom with Ctrl and =, - or 0; F5 reloads.
-    bool control = GetAsyncKeyState(VK_CONTROL) & 0x8000;
-    int key = static_cast<int>(msg->wParam);
-    if (control && key == VK_OEM_PLUS) engine_->Zoom(+1);
-    else if (control && key == VK_OEM_MINUS) engine_->Zoom(-1);
-    else if (control && key == '0') engine_->Zoom(0);
-    else if (!control && key == VK_F5) engine_->Refresh();
+    return OwnKey(*msg);
+}
+
+bool BrowserControl::OwnKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || !engine_) return false;
+    const bool control = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+    const int key = static_cast<int>(msg.wParam);
+    if (!control) {
+        if (key != VK_F5) return false;
+        engine_->Refresh();
+        return true;
+    }
+    // Zoom with Ctrl and +, - or 0, of the main keys or of the keypad.
+    if (key == VK_OEM_PLUS || key == VK_ADD) engine_->Zoom(+1);
+    else if (key == VK_OEM_MINUS || key == VK_SUBTRACT) engine_->Zoom(-1);
+    else if (key == '0' || key == VK_NUMPAD0) engine_->Zoom(0);
     else return false;
     return true;
 }

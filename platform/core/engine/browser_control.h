@@ -9,6 +9,7 @@
 
 #include "backend/backend.h"
 #include "com/ptr.h"
+#include "ole/com_object.h"
 #include "ole/dispatch_without_type_info.h"
 #include "mshtml/document.h"
 #include "mshtml/host.h"
@@ -44,7 +45,11 @@ protected:
     ~ElementClickSink() = default;
 };
 
-class BrowserControl final : public DispatchByInterfaceOnly<IWebBrowser2>, public IConnectionPointContainer, public EngineClient {
+class BrowserControl final
+    : public ComInterfaces<Implements<DispatchByInterfaceOnly<IWebBrowser2>, IID_IWebBrowser, IID_IWebBrowserApp,
+                                      IID_IWebBrowser2, IID_IBrowserControlPrivate>,
+                           Implements<IConnectionPointContainer, IID_IConnectionPointContainer>>,
+      public EngineClient {
 public:
     // site: the host's client site (the control keeps a reference until Close).
     BrowserControl(HWND window, IUnknown* site);
@@ -57,16 +62,19 @@ public:
     void Close();
     HWND Window() const { return window_; }
     Engine* GetEngine() const { return link_->engine; }
-    // The browser's own keyboard handling, after the host's: true when the key was taken.
+    // The browser's keyboard handling for a key inside it: the host's first, then the
+    // control's own keys. True when the key was taken.
     bool TranslateAccelerator(MSG* msg);
+    // The control's own keys, for a key the host let pass: Ctrl with +, - or 0 (main keys or
+    // keypad) zooms, F5 reloads. True when the key was taken.
+    bool OwnKey(const MSG& msg);
     // This control was handed back as a new window; frame is the object the host gave
     // (the browser's reference, held until the window is placed and shown).
     void AcceptAsNewWindow(CComPtr<IWebBrowser2> frame);
     // One sink at most; null disconnects it.
     void SetElementClickSink(ElementClickSink* sink) { clickSink_ = sink; }
 
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    // IUnknown: the last release closes the control.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++refCount_; }
     ULONG STDMETHODCALLTYPE Release() override;
     // IWebBrowser

@@ -9,30 +9,21 @@
 namespace platform {
 namespace {
 
-class HtmlDocument final : public DispatchByInterfaceOnly<IHTMLDocument2>,
-                           public DispatchByInterfaceOnly<IHTMLDocument5>,
-                           public DispatchByInterfaceOnly<IHTMLDocument6>,
-                           public IOleCommandTarget,
-                           Counted {
+class HtmlDocument final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLDocument2>, IID_IHTMLDocument2>,
+                                            Implements<DispatchByInterfaceOnly<IHTMLDocument5>, IID_IHTMLDocument5>,
+                                            Implements<DispatchByInterfaceOnly<IHTMLDocument6>, IID_IHTMLDocument6>,
+                                            Implements<IOleCommandTarget, IID_IOleCommandTarget>> {
 public:
     HtmlDocument(DocumentSource source, std::shared_ptr<ConsoleReceiverSet> receivers)
         : source_(std::move(source)), receivers_(std::move(receivers)) {}
+    // A frame's document has no console receivers, and no command target for them.
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        IHTMLDocument2* document2 = this;
-        IHTMLDocument5* document5 = this;
-        IHTMLDocument6* document6 = this;
-        if (out && iid == IID_IOleCommandTarget) {
+        if (out && iid == IID_IOleCommandTarget && !receivers_) {
             *out = nullptr;
-            if (!receivers_) return E_NOINTERFACE;
-            *out = static_cast<IOleCommandTarget*>(this);
-            AddRef();
-            return S_OK;
+            return E_NOINTERFACE;
         }
-        return AnswerQuery(iid, out, document2,
-                           {{IID_IHTMLDocument2, document2}, {IID_IHTMLDocument5, document5}, {IID_IHTMLDocument6, document6}});
+        return ComObject::QueryInterface(iid, out);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
 
     // ---- IHTMLDocument2
     HRESULT STDMETHODCALLTYPE get_title(BSTR* out) override {

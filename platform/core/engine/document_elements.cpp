@@ -9,28 +9,9 @@ namespace {
 // A frame of another origin keeps its document to itself.
 constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 
-}  // namespace
-
-HRESULT AnswerQuery(REFIID iid, void** out, IDispatch* primary,
-                    std::initializer_list<std::pair<IID, IDispatch*>> offered) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) *out = primary;
-    for (const auto& [offeredIid, pointer] : offered)
-        if (!*out && iid == offeredIid) *out = pointer;
-    if (!*out) return E_NOINTERFACE;
-    primary->AddRef();
-    return S_OK;
-}
-
-namespace {
-
-class Location final : public DispatchByInterfaceOnly<IHTMLLocation>, Counted {
+class Location final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLLocation>, IID_IHTMLLocation>> {
 public:
     explicit Location(WString url) : url_(std::move(url)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLLocation, this}}); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     HRESULT STDMETHODCALLTYPE toString(BSTR* out) override { return PutBstr(out, url_); }
 
 private:
@@ -39,20 +20,12 @@ private:
 
 // An element the layer knows nothing more of (an item of a collection that is not of the
 // collection's kind).
-class OtherElement final : public DispatchByInterfaceOnly<IDispatch>, Counted {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {}); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
-};
+class OtherElement final : public ComObject<Implements<DispatchByInterfaceOnly<IDispatch>>> {};
 
 // A script element as it was when its collection was made.
-class ScriptElement final : public DispatchByInterfaceOnly<IHTMLScriptElement>, Counted {
+class ScriptElement final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLScriptElement>, IID_IHTMLScriptElement>> {
 public:
     explicit ScriptElement(ScriptData data) : data_(std::move(data)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLScriptElement, this}}); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     // An inline script has no source address: an empty text, as a null BSTR.
     HRESULT STDMETHODCALLTYPE get_src(BSTR* out) override { return PutOptional(out, data_.src); }
     HRESULT STDMETHODCALLTYPE get_text(BSTR* out) override { return PutOptional(out, data_.text); }
@@ -67,18 +40,10 @@ private:
 };
 
 // The document type node: its text is read from the page on every call.
-class DoctypeNode final : public DispatchByInterfaceOnly<IHTMLDOMNode>,
-                          public DispatchByInterfaceOnly<IHTMLElement>,
-                          Counted {
+class DoctypeNode final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLDOMNode>, IID_IHTMLDOMNode>,
+                                           Implements<DispatchByInterfaceOnly<IHTMLElement>, IID_IHTMLElement>> {
 public:
     explicit DoctypeNode(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        IHTMLDOMNode* node = this;
-        IHTMLElement* element = this;
-        return AnswerQuery(iid, out, node, {{IID_IHTMLDOMNode, node}, {IID_IHTMLElement, element}});
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
@@ -114,15 +79,10 @@ std::optional<std::size_t> ItemPosition(const VARIANT& name, const VARIANT& inde
 // A collection as it was when it was made: reading the whole list again for every item
 // would make a walk over n items read the page n times. It hands out nothing once the
 // control has moved on to another page.
-class ElementCollection final : public DispatchByInterfaceOnly<IHTMLElementCollection>, Counted {
+class ElementCollection final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLElementCollection>, IID_IHTMLElementCollection>> {
 public:
     ElementCollection(DocumentSource source, std::vector<CComPtr<IDispatch>> items)
         : source_(std::move(source)), items_(std::move(items)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        return AnswerQuery(iid, out, this, {{IID_IHTMLElementCollection, this}});
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     HRESULT STDMETHODCALLTYPE get_length(LONG* out) override {
         if (!out) return E_POINTER;
         *out = static_cast<LONG>(items_.size());
@@ -147,12 +107,9 @@ private:
 
 // An iframe element: its document is handed out while the page shows it and the frame is
 // readable (of the same origin).
-class IFrameElement final : public DispatchByInterfaceOnly<IHTMLIFrameElement3>, Counted {
+class IFrameElement final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLIFrameElement3>, IID_IHTMLIFrameElement3>> {
 public:
     explicit IFrameElement(DocumentSource frame) : frame_(std::move(frame)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return AnswerQuery(iid, out, this, {{IID_IHTMLIFrameElement3, this}}); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     HRESULT STDMETHODCALLTYPE get_contentDocument(IDispatch** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
@@ -166,18 +123,10 @@ private:
     DocumentSource frame_;
 };
 
-class BodyElement final : public DispatchByInterfaceOnly<IHTMLElement>,
-                          public DispatchByInterfaceOnly<IHTMLElement2>,
-                          Counted {
+class BodyElement final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLElement>, IID_IHTMLElement>,
+                                           Implements<DispatchByInterfaceOnly<IHTMLElement2>, IID_IHTMLElement2>> {
 public:
     explicit BodyElement(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        IHTMLElement* element = this;
-        IHTMLElement2* element2 = this;
-        return AnswerQuery(iid, out, element, {{IID_IHTMLElement, element}, {IID_IHTMLElement2, element2}});
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return AddRefImpl(); }
-    ULONG STDMETHODCALLTYPE Release() override { return ReleaseImpl(); }
     HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;

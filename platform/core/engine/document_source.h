@@ -1,14 +1,14 @@
 // What the document objects of a control share: where a document is read from (the engine,
-// the page it was made for, and for a frame's document its place among the frames), and the
-// COM plumbing common to them.
+// the page it was made for, and for a frame's document its place among the frames).
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/browser_control.h"
+#include "ole/bstr_out.h"
+#include "ole/com_object.h"
 
 namespace platform {
 
@@ -40,39 +40,12 @@ public:
     }
     // The engine while the page is shown, else null.
     Engine* Current() const { return link_->engine && link_->generation == generation_ ? link_->engine : nullptr; }
-    const std::shared_ptr<EngineLink>& Link() const { return link_; }
 
 private:
     std::shared_ptr<EngineLink> link_;
     unsigned generation_;
     std::vector<std::size_t> framePath_;  // iframe positions from the top-level document down
 };
-
-inline HRESULT PutBstr(BSTR* out, const WString& text) {
-    if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-// Reference counting of the document objects: one thread, plain arithmetic.
-class Counted {
-public:
-    virtual ~Counted() = default;
-    ULONG AddRefImpl() { return ++refs_; }
-    ULONG ReleaseImpl() {
-        ULONG n = --refs_;
-        if (!n) delete this;
-        return n;
-    }
-
-private:
-    ULONG refs_ = 1;
-};
-
-// QueryInterface of a document object: primary answers IUnknown and IDispatch (and holds
-// the reference count); offered lists the other interfaces with their pointers.
-HRESULT AnswerQuery(REFIID iid, void** out, IDispatch* primary,
-                    std::initializer_list<std::pair<IID, IDispatch*>> offered);
 
 // The document object of a source: the top-level one also offers the command target that
 // registers console receivers (with receivers, the set of its own); a frame's document

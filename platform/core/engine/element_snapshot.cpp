@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "ole/bstr_out.h"
+#include "ole/com_object.h"
 #include "ole/dispatch_without_type_info.h"
 
 namespace platform {
@@ -19,12 +21,6 @@ bool SameName(const WString& a, const WString& b, bool caseSensitive) {
     return true;
 }
 
-HRESULT PutBstr(BSTR* out, const WString& text) {
-    if (!out) return E_POINTER;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
 // Content the engine did not copy cannot be read from the snapshot.
 HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
     if (!out) return E_POINTER;
@@ -32,26 +28,9 @@ HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
     return text ? PutBstr(out, *text) : E_FAIL;
 }
 
-class ElementSnapshot final : public platform::DispatchByInterfaceOnly<IHTMLElement> {
+class ElementSnapshot final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLElement>, IID_IHTMLElement>> {
 public:
     explicit ElementSnapshot(ElementData element) : element_(std::move(element)) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IHTMLElement) {
-            *out = static_cast<IHTMLElement*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        ULONG n = --refs_;
-        if (!n) delete this;
-        return n;
-    }
 
     HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override { return PutOptional(out, element_.innerHtml); }
     HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override { return PutOptional(out, element_.innerText); }
@@ -75,8 +54,7 @@ public:
     HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
 
 private:
-    ~ElementSnapshot() = default;
-    ULONG refs_ = 1;
+    ~ElementSnapshot() override = default;
     ElementData element_;
 };
 

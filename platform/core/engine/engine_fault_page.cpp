@@ -1,5 +1,7 @@
 #include "layer/engine_fault_page.h"
 
+#include "crt/html_escape.h"
+
 namespace platform {
 namespace {
 
@@ -25,7 +27,7 @@ WString AddressParagraph(WStringView lead, WStringView address, WStringView tail
     WString text = WIDE("<p>");
     text += lead;
     text += WIDE(" <span class=\"address\" id=\"address\">");
-    text += EscapeHtml(address);
+    text += text::EscapeHtml(address);
     text += WIDE("</span>");
     text += tail;
     text += WIDE("</p>");
@@ -53,8 +55,8 @@ WString UnreachableText(Unreachable why) {
 WString UnreachablePage(WStringView address, Unreachable why, WStringView details) {
     WString body = WIDE("<h1>This page cannot be reached</h1>");
     body += AddressParagraph(WIDE("The page"), address, WIDE(" could not be loaded."));
-    body += WIDE("<p id=\"reason\">") + EscapeHtml(UnreachableText(why)) + WIDE("</p>");
-    if (!details.empty()) body += WIDE("<p id=\"details\">Details: ") + EscapeHtml(details) + WIDE("</p>");
+    body += WIDE("<p id=\"reason\">") + text::EscapeHtml(UnreachableText(why)) + WIDE("</p>");
+    if (!details.empty()) body += WIDE("<p id=\"details\">Details: ") + text::EscapeHtml(details) + WIDE("</p>");
     body += kTryAgain;
     return Document(kUnreachableTitle, body);
 }
@@ -63,8 +65,8 @@ WString UnusableProxyPage(WStringView address, WStringView proxyText,
                                  WStringView reason) {
     WString body = WIDE("<h1>This page was not requested</h1>");
     body += AddressParagraph(WIDE("Nothing was sent for"), address, WIDE("."));
-    body += WIDE("<p id=\"reason\">The proxy <span class=\"address\" id=\"proxy\">") + EscapeHtml(proxyText) +
-            WIDE("</span> chosen in the proxy settings cannot be used: ") + EscapeHtml(reason) +
+    body += WIDE("<p id=\"reason\">The proxy <span class=\"address\" id=\"proxy\">") + text::EscapeHtml(proxyText) +
+            WIDE("</span> chosen in the proxy settings cannot be used: ") + text::EscapeHtml(reason) +
             WIDE(". No request leaves the program until a usable proxy or the system settings are chosen.</p>");
     body += kTryAgain;
     return Document(kUnreachableTitle, body);
@@ -81,23 +83,6 @@ WString CertificateProblemText(CertificateProblem problem) {
     case kCertificateUnchecked: break;
     }
     return WIDE("The certificate could not be checked.");
-}
-
-WString EscapeHtml(WStringView text) {
-    WString out;
-    out.reserve(text.size());
-    for (WCHAR c : text) {
-        switch (c) {
-        case WIDE('&'): out += WIDE("&amp;"); break;
-        case WIDE('<'): out += WIDE("&lt;"); break;
-        case WIDE('>'): out += WIDE("&gt;"); break;
-        case WIDE('"'): out += WIDE("&quot;"); break;
-        case WIDE('\''): out += WIDE("&#39;"); break;
-        case WIDE('\0'): out += WIDE("\uFFFD"); break;  // a parser would drop it and join what surrounds it
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 WString WebProcessGonePage(WStringView address, WebProcessEnd why) {

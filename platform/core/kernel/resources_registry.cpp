@@ -1,26 +1,25 @@
-// The table behind RegisterResource and FindResourceW. Objects are never freed while the
-// process runs: handles and locked data stay valid after a replacement, as resources of a
-// loaded module do on Windows.
+// The registered resources of the executable, and the calls that find them.
 #include <algorithm>
-#include <mutex>
 
-#include "layer/resources_table.h"
+#include "kernel/resources_store.h"
 #include "win32/api.h"
 #include "win32/resource_registry.h"
 
-namespace {
+using platform::ResourceTable;
 
-struct ResourceTable {
-    std::mutex lock;
-    std::vector<std::unique_ptr<ResourceObject>> live;
-    std::vector<std::unique_ptr<ResourceObject>> retired;
-};
-
-// Function-local: registration runs during static initialisation of other files.
-ResourceTable& Table() {
+ResourceTable& platform::RegisteredResources() {
     static ResourceTable table;
     return table;
 }
+
+std::vector<std::unique_ptr<ResourceObject>>::iterator platform::ResourceTable::FindLive(const ResourceKey& type, WORD id,
+                                                                                        WORD language) {
+    return std::find_if(live.begin(), live.end(), [&](const auto& r) {
+        return r->type == type && r->id == id && r->language == language;
+    });
+}
+
+namespace {
 
 WCHAR Upper(WCHAR c) {
     return (c >= WIDE('a') && c <= WIDE('z')) ? static_cast<WCHAR>(c - WIDE('a') + WIDE('A')) : c;
@@ -28,12 +27,6 @@ WCHAR Upper(WCHAR c) {
 
 WORD PrimaryLanguage(WORD language) {
     return language & 0x3FF;
-}
-
-auto FindLive(ResourceTable& table, const ResourceKey& type, WORD id, WORD language) {
-    return std::find_if(table.live.begin(), table.live.end(), [&](const auto& r) {
-        return r->type == type && r->id == id && r->language == language;
-    });
 }
 
 }  // namespace
@@ -63,10 +56,10 @@ ResourceKey MakeResourceKey(LPCWSTR typeOrName) {
 }
 
 void RegisterResource(LPCWSTR type, WORD id, WORD language, std::vector<BYTE> data) {
-    ResourceTable& table = Table();
+    ResourceTable& table = platform::RegisteredResources();
     const ResourceKey key = MakeResourceKey(type);
     std::lock_guard<std::mutex> guard(table.lock);
-    auto existing = FindLive(table, key, id, language);
+    auto existing = table.FindLive(key, id, language);
     if (existing != table.live.end()) {
         table.retired.push_back(std::move(*existing));
         table.live.erase(existing);
@@ -79,21 +72,10 @@ void RegisterResource(LPCWSTR type, WORD id, WORD language, std::vector<BYTE> da
     table.live.push_back(std::move(object));
 }
 
-bool UnregisterResource(LPCWSTR type, WORD id, WORD language) {
-    ResourceTable& table = Table();
-    const ResourceKey key = MakeResourceKey(type);
-    std::lock_guard<std::mutex> guard(table.lock);
-    auto existing = FindLive(table, key, id, language);
-    if (existing == table.live.end()) return false;
-    table.retired.push_back(std::move(*existing));
-    table.live.erase(existing);
-    return true;
-}
-
 bool CopyRegisteredResource(const ResourceKey& type, WORD id, WORD language, std::vector<BYTE>& data) {
-    ResourceTable& table = Table();
+    ResourceTable& table = platform::RegisteredResources();
     std::lock_guard<std::mutex> guard(table.lock);
-    auto existing = FindLive(table, type, id, language);
+    auto existing = table.FindLive(type, id, language);
     if (existing == table.live.end()) return false;
     data = *(*existing)->data;
     return true;
@@ -106,7 +88,7 @@ const ResourceObject* FindRegisteredResource(const ResourceKey& type, const Reso
         return nullptr;
     }
     const WORD userLanguage = GetUserDefaultLangID();
-    ResourceTable& table = Table();
+    ResourceTable& table = platform::RegisteredResources();
     std::lock_guard<std::mutex> guard(table.lock);
 
     bool typeSeen = false;
@@ -136,7 +118,7 @@ const ResourceObject* FindRegisteredResource(const ResourceKey& type, const Reso
 }
 
 const ResourceObject* FirstRegisteredResource(const ResourceKey& type) {
-    ResourceTable& table = Table();
+    ResourceTable& table = platform::RegisteredResources();
     std::lock_guard<std::mutex> guard(table.lock);
     const ResourceObject* first = nullptr;
     for (const auto& r : table.live)
@@ -146,31 +128,10 @@ const ResourceObject* FirstRegisteredResource(const ResourceKey& type) {
 
 bool IsRegisteredResource(const ResourceObject* resource) {
     if (resource == nullptr) return false;
-    ResourceTable& table = Table();
+    ResourceTable& table = platform::RegisteredResources();
     std::lock_guard<std::mutex> guard(table.lock);
     auto owns = [&](const auto& list) {
         return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == resource; });
     };
     return owns(table.live) || owns(table.retired);
-}
-
-ScopedResource::ScopedResource(LPCWSTR type, WORD id, WORD language, std::vector<BYTE> data)
-    : id_(id), language_(language) {
-    const ResourceKey key = MakeResourceKey(type);
-    if (key.isNumber) {
-        typeId_ = key.number;
-    } else {
-        typeName_ = key.name;
-    }
-    hadPrevious_ = CopyRegisteredResource(key, id, language, previous_);
-    RegisterResource(type, id, language, std::move(data));
-}
-
-ScopedResource::~ScopedResource() {
-    LPCWSTR type = typeName_.empty() ? MAKEINTRESOURCEW(typeId_) : typeName_.c_str();
-    if (hadPrevious_) {
-        RegisterResource(type, id_, language_, std::move(previous_));
-    } else {
-        UnregisterResource(type, id_, language_);
-    }
 }

@@ -1,25 +1,31 @@
 // Apartments and the classes this process can create.
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <vector>
 
 #include "com/com.h"
 #include "com/connection_points.h"
 #include "mshtml/host.h"
+#include "ole/com_object.h"
 #include "shell/shell_ui_helper.h"
 
 namespace {
 thread_local int apartmentInits = 0;
 
-struct GuidLess {
-    bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
+// The system components the layer makes itself, each through its creation function.
+using ClassFactoryFunction = HRESULT (*)(REFIID iid, void** out);
+struct SystemClass {
+    const CLSID& clsid;
+    ClassFactoryFunction create;
 };
-std::map<GUID, ClassFactoryFunction, GuidLess>& ProcessClasses() {
-    // The system components are there from the start.
-    static std::map<GUID, ClassFactoryFunction, GuidLess> classes{{CLSID_ShellUIHelper, &platform::CreateShellUIHelper}};
-    return classes;
+const SystemClass kSystemClasses[] = {{CLSID_ShellUIHelper, &platform::CreateShellUIHelper}};
+
+ClassFactoryFunction SystemClassFunction(REFCLSID clsid) {
+    for (const SystemClass& system : kSystemClasses)
+        if (system.clsid == clsid) return system.create;
+    return nullptr;
 }
+
 std::mutex classesLock;
 
 // Class objects registered by modules, latest last; held by one reference each.
@@ -55,25 +61,9 @@ IUnknown* TakeClassObject(REFCLSID clsid) {
 }
 
 // The class object of a class the layer makes itself: CreateInstance calls its function.
-class FunctionClassObject final : public IClassFactory {
+class FunctionClassObject final : public platform::ComObject<platform::Implements<IClassFactory, IID_IClassFactory>> {
 public:
     explicit FunctionClassObject(ClassFactoryFunction create) : create_(create) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
@@ -83,17 +73,9 @@ public:
     HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
 private:
-    ~FunctionClassObject() = default;
+    ~FunctionClassObject() override = default;
     ClassFactoryFunction create_;
-    ULONG references_ = 1;
 };
-
-int HexValue(WCHAR c) {
-    if (c >= WIDE('0') && c <= WIDE('9')) return c - WIDE('0');
-    if (c >= WIDE('a') && c <= WIDE('f')) return c - WIDE('a') + 10;
-    if (c >= WIDE('A') && c <= WIDE('F')) return c - WIDE('A') + 10;
-    return -1;
-}
 }  // namespace
 
 HRESULT CoInitializeEx(void* reserved, DWORD model) {
@@ -104,25 +86,6 @@ HRESULT CoInitializeEx(void* reserved, DWORD model) {
 
 void CoUninitialize() {
     if (apartmentInits > 0) --apartmentInits;
-}
-
-HRESULT CoRegisterProcessClass(REFCLSID clsid, ClassFactoryFunction create) {
-    if (!create) return E_INVALIDARG;
-    std::lock_guard lock(classesLock);
-    ProcessClasses()[clsid] = create;
-    return S_OK;
-}
-
-HRESULT CoRevokeProcessClass(REFCLSID clsid) {
-    std::lock_guard lock(classesLock);
-    return ProcessClasses().erase(clsid) ? S_OK : E_INVALIDARG;
-}
-
-bool CoIsProcessClassRegistered(REFCLSID clsid) {
-    std::lock_guard lock(classesLock);
-    for (const RegisteredClassObject& registered : ClassObjects())
-        if (registered.clsid == clsid) return true;
-    return ProcessClasses().count(clsid) != 0;
 }
 
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, DWORD* cookie) {
@@ -163,11 +126,11 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID
     {
         std::lock_guard lock(classesLock);
         object = TakeClassObject(clsid);
-        if (!object) {
-            auto it = ProcessClasses().find(clsid);
-            if (it == ProcessClasses().end()) return REGDB_E_CLASSNOTREG;
-            object = new FunctionClassObject(it->second);
-        }
+    }
+    if (!object) {
+        ClassFactoryFunction create = SystemClassFunction(clsid);
+        if (!create) return REGDB_E_CLASSNOTREG;
+        object = new FunctionClassObject(create);
     }
     const HRESULT hr = object->QueryInterface(iid, out);
     object->Release();
@@ -185,33 +148,6 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     const HRESULT hr = factory->CreateInstance(outer, iid, out);
     factory->Release();
     return hr;
-}
-
-bool GuidFromString(const WCHAR* text, GUID* out) {
-    // {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}
-    static constexpr int kLength = 38;
-    if (!text || !out) return false;
-    for (int i = 0; i < kLength; ++i)
-        if (!text[i]) return false;
-    if (text[kLength] || text[0] != WIDE('{') || text[kLength - 1] != WIDE('}')) return false;
-    std::uint8_t bytes[16];
-    int byte = 0;
-    for (int i = 1; i < kLength - 1;) {
-        if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (text[i] != WIDE('-')) return false;
-            ++i;
-            continue;
-        }
-        int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
-        i += 2;
-    }
-    out->Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
-    out->Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
-    out->Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
-    std::memcpy(out->Data4, bytes + 8, 8);
-    return true;
 }
 
 HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* cookie) {

@@ -1,6 +1,7 @@
 // What the user did, as the backend reports it, turned into the messages a program sees.
 #include "afx/wnd.h"
 #include "layer/window_manager.h"
+#include "user/unhandled_keys.h"
 
 namespace platform::input {
 
@@ -9,7 +10,8 @@ bool Key(HWND target, UINT message, int virtualKey, bool repeat) {
     MSG msg{target, message, static_cast<WPARAM>(virtualKey), repeat ? (LPARAM{1} << 30) | 1 : 1, 0, {}};
     CWinApp* app = AfxGetApp();
     HWND stop = app && app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr;
-    return CWnd::WalkPreTranslateTree(stop, &msg) != FALSE;
+    if (CWnd::WalkPreTranslateTree(stop, &msg)) return true;
+    return DispatchUnhandledKey(msg);
 }
 
 void MenuCommand(HWND window, UINT id) {

@@ -253,11 +253,6 @@ HWND GetDlgItem(HWND dialog, int id) {
     return nullptr;
 }
 
-int GetDlgCtrlID(HWND window) {
-    WindowObject* w = Live(window);
-    return w ? w->id : 0;
-}
-
 HWND SetFocus(HWND window) {
     HWND previous = focusWindow;
     if (window && !Live(window)) return nullptr;
@@ -280,7 +275,6 @@ HWND GetActiveWindow() {
 }
 
 BOOL InvalidateRect(HWND window, const RECT*, BOOL) { return Live(window) ? TRUE : FALSE; }
-BOOL UpdateWindow(HWND window) { return Live(window) ? TRUE : FALSE; }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
     WindowObject* w = Live(window);

@@ -140,7 +140,6 @@ public:
     HWND m_hWnd = nullptr;
     UINT m_nFlags = 0;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }  // NOLINT
     static CWnd* FromHandlePermanent(HWND window);  // the attached framework object, or null
     BOOL Attach(HWND window);
@@ -187,7 +186,6 @@ public:
     void CenterWindow(CWnd* alternateOwner = nullptr);
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
     CWnd* GetParent() const;
-    HWND GetDlgItemHandle(int id) const;
     // Returns whether the window was disabled before.
     BOOL EnableWindow(BOOL enable = TRUE);
     BOOL IsWindowEnabled() const;

@@ -77,8 +77,10 @@ bool HasBackend();
 // What the user did, reported by the backend on the user-interface thread.
 namespace input {
 // A key went down or up in target (the focused window). Runs the program's message
-// pre-translation and, inside a browser, the host's accelerator handling. Returns true
-// when the program consumed the key; the backend then keeps it from the native widget.
+// pre-translation and, inside a browser, the host's accelerator handling; a key left there
+// goes to the window's own keys (a browser's zoom) and the system's default handling
+// (Alt+F4 closes the window). Returns true when the key was used; the backend then keeps it
+// from the native widget. A backend only translates its keys into these calls.
 bool Key(HWND target, UINT message, int virtualKey, bool repeat);
 void MenuCommand(HWND window, UINT id);
 void CloseRequested(HWND window);                      // the caption's close button

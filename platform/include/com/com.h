@@ -31,9 +31,6 @@ using BSTR = WCHAR*;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
-// Texts of identifiers, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
-bool GuidFromString(const WCHAR* text, GUID* out);
-
 class IUnknown {
 public:
     virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) = 0;
@@ -127,14 +124,6 @@ void WINAPI CoUninitialize();
 HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
 void* WINAPI CoTaskMemAlloc(std::size_t size);
 void WINAPI CoTaskMemFree(void* memory);
-
-// A class that CoCreateInstance can make in this process. Registered by the layer for the
-// system components it provides, and by modules that make their classes available to the
-// process (the way a module registers its class objects with the host's COM layer).
-using ClassFactoryFunction = HRESULT (*)(REFIID iid, void** out);
-HRESULT CoRegisterProcessClass(REFCLSID clsid, ClassFactoryFunction create);
-HRESULT CoRevokeProcessClass(REFCLSID clsid);
-bool CoIsProcessClassRegistered(REFCLSID clsid);
 
 // Class objects, as a module hands them to the host's COM layer.
 class IClassFactory : public IUnknown {

@@ -48,9 +48,6 @@ inline constexpr WCHAR kCertificateErrorTitle[] = WIDE("Certificate error");
 // One sentence per problem, in the order of the bits; an empty set reads as unchecked.
 WString CertificateProblemText(CertificateProblem problem);
 
-// Text made safe inside HTML elements and quoted attribute values.
-WString EscapeHtml(WStringView text);
-
 // address: the address the window showed (or was loading).
 WString WebProcessGonePage(WStringView address, WebProcessEnd why);
 // problems: CertificateProblem bits.

@@ -23,31 +23,11 @@ struct IconObject {
 inline LPCWSTR RT_GROUP_ICON_W() { return MAKEINTRESOURCEW(14); }
 
 void RegisterResource(LPCWSTR type, WORD id, WORD language, std::vector<BYTE> data);
-// Returns false when no such resource was registered.
-bool UnregisterResource(LPCWSTR type, WORD id, WORD language);
 
 // String resources in the documented string-table layout: string n lives in the RT_STRING
 // resource with id n / 16 + 1, as entry n % 16 of sixteen length-prefixed UTF-16 strings.
 // This call writes string n into that block (creating the block when needed).
 void RegisterStringResource(UINT id, WStringView text, WORD language);
-
-// A registration for the length of a scope (tests): on destruction the resource is
-// unregistered, or the data it replaced is registered again.
-class ScopedResource {
-public:
-    ScopedResource(LPCWSTR type, WORD id, WORD language, std::vector<BYTE> data);
-    ~ScopedResource();
-    ScopedResource(const ScopedResource&) = delete;
-    ScopedResource& operator=(const ScopedResource&) = delete;
-
-private:
-    WString typeName_;  // empty for a numeric type
-    WORD typeId_ = 0;
-    WORD id_;
-    WORD language_;
-    bool hadPrevious_ = false;
-    std::vector<BYTE> previous_;
-};
 
 // Documented error codes of the resource calls.
 constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "layer/engine_fault_page.h"
 
 namespace sim {
 
@@ -35,6 +36,12 @@ struct Page {
     // CertificateProblem bits of the site's certificate: when any is set, the engine stops
     // a top-level load on its certificate page, and a frame of that address stays empty.
     unsigned certificateProblems = 0;
+    // The site cannot be reached: a top-level load ends on the engine's page saying why, and
+    // a frame of that address stays empty.
+    std::optional<platform::Unreachable> unreachable;
+    // The answer is a file the engine does not show (an archive): it is offered as a
+    // download, and the page shown stays.
+    bool download = false;
 };
 
 class Engine;
@@ -166,11 +173,14 @@ public:
     // What a page does (each as the engine reports it).
     void ClickLink(const WString& url);  // a navigation the page starts
     void SetTitle(const WString& title);
-    platform::Engine* OpenWindow(const WString& url, const platform::WindowFeatures& features);
+    // userInitiated: the page opens it in answer to a click (not from a timer or its load).
+    platform::Engine* OpenWindow(const WString& url, const platform::WindowFeatures& features,
+                                 bool userInitiated = true);
     bool ScriptWindowOp(platform::ScriptWindowOp op, LONG a, LONG b);
     void CloseWindow();
     bool Download(bool activeDocument);
-    void ScriptError(const WString& message, const WString& url, ULONG line);
+    // An uncaught error: the console hears of it, and the host too when it asked to.
+    void ScriptError(const WString& message, const WString& url, ULONG line, ULONG column = 0);
     void Console(const platform::ConsoleMessage& message);
     bool Authenticate(WString* user, WString* password);
     // The web process ends: the page is replaced by the engine's own page saying so, under
@@ -195,11 +205,14 @@ public:
 
 private:
     void Load(const WString& url, bool topLevel);
-    void ShowFaultPage(const WString& url, const WString& title, const WString& html);
+    void ShowFaultPage(const WString& url, const WString& title, const WString& html,
+                       std::optional<platform::ConsoleMessage> console = std::nullopt);
+    std::optional<platform::DocumentData> ReadFrame(const WString& url, bool frameLoaded, unsigned fields) const;
     Desktop& desktop_;
     WString url_, title_;
     std::optional<WString> body_;
     const Page* page_ = nullptr;
+    std::vector<bool> framesLoaded_;  // of page_->frames: false for a frame that stayed empty
     bool loading_ = false;
     bool showingFault_ = false;
     unsigned loadGeneration_ = 0;

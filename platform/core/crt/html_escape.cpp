@@ -1,4 +1,6 @@
-#include "bookmarks/html_escaping.h"
+#include "crt/html_escape.h"
+
+namespace text {
 
 WString EscapeHtml(WStringView text) {
     WString out;
@@ -10,8 +12,11 @@ WString EscapeHtml(WStringView text) {
         case WIDE('>'): out += WIDE("&gt;"); break;
         case WIDE('"'): out += WIDE("&quot;"); break;
         case WIDE('\''): out += WIDE("&#39;"); break;
+        case WIDE('\0'): out += WIDE('\uFFFD'); break;
         default: out += c; break;
         }
     }
     return out;
 }
+
+}  // namespace text
