@@ -33,13 +33,18 @@ keep_going=(-k)
 status=0
 cmake --build "$build_dir" --target pelmarin_parts pelmarin_entry -j 2 -- "${keep_going[@]}" || status=$?
 
-# Every .cpp of the system code's folders is one object of the two targets.
+# Every .cpp of the system code's folders is one object of the two targets (objects of
+# files that no longer exist are not counted).
 expected=0
-for area in app settings mainwindow hosting bookmarks proxy diagnostics; do
-  expected=$((expected + $(find "$source_dir/$area" -maxdepth 1 -name '*.cpp' | wc -l)))
+compiled=0
+for source in "$source_dir"/{app,settings,mainwindow,hosting,bookmarks,proxy,diagnostics}/*.cpp; do
+  relative="${source#"$source_dir"/}"
+  expected=$((expected + 1))
+  if [ -f "$build_dir/CMakeFiles/pelmarin_parts.dir/$relative.obj" ] ||
+     [ -f "$build_dir/CMakeFiles/pelmarin_entry.dir/$relative.obj" ]; then
+    compiled=$((compiled + 1))
+  fi
 done
-compiled=$(find "$build_dir/CMakeFiles/pelmarin_parts.dir" "$build_dir/CMakeFiles/pelmarin_entry.dir" \
-  -name '*.obj' 2>/dev/null | wc -l)
 echo "Windows $arch: $compiled of $expected system-code files compiled"
 if [ "$status" -ne 0 ] || [ "$compiled" -ne "$expected" ]; then
   echo "Windows $arch: the system code does not compile for Windows" >&2
