@@ -11,6 +11,7 @@
 #include "crt/crt.h"
 #include "diagnostics/log_writer.h"
 #include "mainwindow/corvale_dlg.h"
+#include "win32/module_exports.h"
 
 using namespace startup;
 
@@ -19,8 +20,10 @@ WString startup::ExeNameOf(const WString& internalName) {
 }
 
 namespace {
+// The module's per-process activation is a C-convention function; its self-registration is
+// the standard COM entry point, with the convention of the Windows API.
 using LocalRegisterFunction = std::int32_t (*)(std::int32_t);
-using RegisterServerFunction = std::int32_t (*)();
+using RegisterServerFunction = HRESULT(WINAPI*)();
 
 // Creates one settings directory; an existing one is fine. CreateDirectoryW reports a file
 // of that name as existing too, and settings kept under a file would be lost: a path that
@@ -76,10 +79,10 @@ bool ActivateFlash(const WString& modulePath, bool systemWide) {
     HMODULE module = LoadLibraryW(modulePath.c_str());  // never unloaded
     if (!module) return false;
     if (systemWide) {
-        auto reg = reinterpret_cast<RegisterServerFunction>(GetProcAddress(module, kRegisterServerExport));
+        auto reg = GetProcAddressAs<RegisterServerFunction>(module, kRegisterServerExport);
         return reg && reg() == S_OK;
     }
-    auto local = reinterpret_cast<LocalRegisterFunction>(GetProcAddress(module, kLocalRegisterExport));
+    auto local = GetProcAddressAs<LocalRegisterFunction>(module, kLocalRegisterExport);
     return local && local(0) > 0;
 }
 }  // namespace

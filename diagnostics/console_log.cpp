@@ -49,7 +49,7 @@ void CConsoleLog::Detach() {
     target->Exec(&CGID_MSHTML, IDM_REMOVECONSOLEMESSAGERECEIVER, 0, &in, nullptr);
 }
 
-HRESULT CConsoleLog::QueryInterface(REFIID iid, void** out) {
+HRESULT STDMETHODCALLTYPE CConsoleLog::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDeveloperConsoleMessageReceiver) {
         *out = static_cast<IDeveloperConsoleMessageReceiver*>(this);
@@ -60,28 +60,28 @@ HRESULT CConsoleLog::QueryInterface(REFIID iid, void** out) {
     return E_NOINTERFACE;
 }
 
-ULONG CConsoleLog::Release() {
+ULONG STDMETHODCALLTYPE CConsoleLog::Release() {
     const ULONG count = --refCount_;
     if (count == 0) delete this;
     return count;
 }
 
-HRESULT CConsoleLog::Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+HRESULT STDMETHODCALLTYPE CConsoleLog::Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                            const WCHAR* messageText) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, nullptr, 0, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+HRESULT STDMETHODCALLTYPE CConsoleLog::WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                   const WCHAR* messageText, const WCHAR* fileUrl) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, fileUrl, 0, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+HRESULT STDMETHODCALLTYPE CConsoleLog::WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                          const WCHAR* messageText, const WCHAR* fileUrl, ULONG line) {
     return WriteWithUrlLineAndColumn(source, level, messageId, messageText, fileUrl, line, 0);
 }
 
-HRESULT CConsoleLog::WriteWithUrlLineAndColumn(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL level, int,
+HRESULT STDMETHODCALLTYPE CConsoleLog::WriteWithUrlLineAndColumn(const WCHAR*, DEV_CONSOLE_MESSAGE_LEVEL level, int,
                                                const WCHAR* messageText, const WCHAR* fileUrl, ULONG line,
                                                ULONG column) {
     const WString word = ConsoleLevelWord(level);

@@ -31,19 +31,19 @@ public:
     bool IsRegistered() const { return cookie_ != 0; }
 
     // IUnknown
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override { return ++refCount_; }
-    ULONG Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++refCount_; }
+    ULONG STDMETHODCALLTYPE Release() override;
 
     // IDeveloperConsoleMessageReceiver: every form ends in WriteWithUrlLineAndColumn, with no
     // file URL, line 0 and column 0 for what it lacks. All return S_OK.
-    HRESULT Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    HRESULT STDMETHODCALLTYPE Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                   const WCHAR* messageText) override;
-    HRESULT WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    HRESULT STDMETHODCALLTYPE WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                          const WCHAR* messageText, const WCHAR* fileUrl) override;
-    HRESULT WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    HRESULT STDMETHODCALLTYPE WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                 const WCHAR* messageText, const WCHAR* fileUrl, ULONG line) override;
-    HRESULT WriteWithUrlLineAndColumn(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    HRESULT STDMETHODCALLTYPE WriteWithUrlLineAndColumn(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                       const WCHAR* messageText, const WCHAR* fileUrl, ULONG line,
                                       ULONG column) override;
 

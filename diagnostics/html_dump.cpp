@@ -91,7 +91,7 @@ std::optional<WString> DocumentTypeOf(IHTMLDocument2* document) {
     CComPtr<IHTMLDocument5> document5;
     if (FAILED(document->QueryInterface(IID_IHTMLDocument5, reinterpret_cast<void**>(&document5))) || !document5)
         return std::nullopt;
-    CComPtr<IDispatch> node;
+    CComPtr<IHTMLDOMNode> node;
     if (FAILED(document5->get_doctype(&node)) || !node) return std::nullopt;
     CComPtr<IHTMLElement> element;
     CComBSTR text;

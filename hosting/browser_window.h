@@ -26,82 +26,82 @@ public:
     LONG ReferenceCount() const { return refCount; }
 
     // IUnknown
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
     // IDispatch
-    HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
-    HRESULT GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) override;
-    HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argError) override;
     // IWebBrowser
-    HRESULT GoBack() override;
-    HRESULT GoForward() override;
-    HRESULT GoHome() override;
-    HRESULT GoSearch() override;
-    HRESULT Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers) override;
-    HRESULT Refresh() override;
-    HRESULT Refresh2(VARIANT* level) override;
-    HRESULT Stop() override;
-    HRESULT get_Application(IDispatch** out) override;
-    HRESULT get_Parent(IDispatch** out) override;
-    HRESULT get_Container(IDispatch** out) override;
-    HRESULT get_Document(IDispatch** out) override;
-    HRESULT get_TopLevelContainer(VARIANT_BOOL* out) override;
-    HRESULT get_Type(BSTR* out) override;
-    HRESULT get_Left(LONG* out) override;
-    HRESULT put_Left(LONG value) override;
-    HRESULT get_Top(LONG* out) override;
-    HRESULT put_Top(LONG value) override;
-    HRESULT get_Width(LONG* out) override;
-    HRESULT put_Width(LONG value) override;
-    HRESULT get_Height(LONG* out) override;
-    HRESULT put_Height(LONG value) override;
-    HRESULT get_LocationName(BSTR* out) override;
-    HRESULT get_LocationURL(BSTR* out) override;
-    HRESULT get_Busy(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE GoBack() override;
+    HRESULT STDMETHODCALLTYPE GoForward() override;
+    HRESULT STDMETHODCALLTYPE GoHome() override;
+    HRESULT STDMETHODCALLTYPE GoSearch() override;
+    HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers) override;
+    HRESULT STDMETHODCALLTYPE Refresh() override;
+    HRESULT STDMETHODCALLTYPE Refresh2(VARIANT* level) override;
+    HRESULT STDMETHODCALLTYPE Stop() override;
+    HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE get_Container(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE get_Document(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE get_TopLevelContainer(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE get_Type(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_Left(LONG* out) override;
+    HRESULT STDMETHODCALLTYPE put_Left(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_Top(LONG* out) override;
+    HRESULT STDMETHODCALLTYPE put_Top(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_Width(LONG* out) override;
+    HRESULT STDMETHODCALLTYPE put_Width(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_Height(LONG* out) override;
+    HRESULT STDMETHODCALLTYPE put_Height(LONG value) override;
+    HRESULT STDMETHODCALLTYPE get_LocationName(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_Busy(VARIANT_BOOL* out) override;
     // IWebBrowserApp
-    HRESULT Quit() override;
-    HRESULT ClientToWindow(int* cx, int* cy) override;
-    HRESULT PutProperty(BSTR property, VARIANT value) override;
-    HRESULT GetProperty(BSTR property, VARIANT* value) override;
-    HRESULT get_Name(BSTR* out) override;
-    HRESULT get_HWND(SHANDLE_PTR* out) override;
-    HRESULT get_FullName(BSTR* out) override;
-    HRESULT get_Path(BSTR* out) override;
-    HRESULT get_Visible(VARIANT_BOOL* out) override;
-    HRESULT put_Visible(VARIANT_BOOL value) override;
-    HRESULT get_StatusBar(VARIANT_BOOL* out) override;
-    HRESULT put_StatusBar(VARIANT_BOOL value) override;
-    HRESULT get_StatusText(BSTR* out) override;
-    HRESULT put_StatusText(BSTR value) override;
-    HRESULT get_ToolBar(int* out) override;
-    HRESULT put_ToolBar(int value) override;
-    HRESULT get_MenuBar(VARIANT_BOOL* out) override;
-    HRESULT put_MenuBar(VARIANT_BOOL value) override;
-    HRESULT get_FullScreen(VARIANT_BOOL* out) override;
-    HRESULT put_FullScreen(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE Quit() override;
+    HRESULT STDMETHODCALLTYPE ClientToWindow(int* cx, int* cy) override;
+    HRESULT STDMETHODCALLTYPE PutProperty(BSTR property, VARIANT value) override;
+    HRESULT STDMETHODCALLTYPE GetProperty(BSTR property, VARIANT* value) override;
+    HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_HWND(SHANDLE_PTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_FullName(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_Path(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_StatusBar(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_StatusBar(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_StatusText(BSTR* out) override;
+    HRESULT STDMETHODCALLTYPE put_StatusText(BSTR value) override;
+    HRESULT STDMETHODCALLTYPE get_ToolBar(int* out) override;
+    HRESULT STDMETHODCALLTYPE put_ToolBar(int value) override;
+    HRESULT STDMETHODCALLTYPE get_MenuBar(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_MenuBar(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_FullScreen(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_FullScreen(VARIANT_BOOL value) override;
     // IWebBrowser2
-    HRESULT Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers) override;
-    HRESULT QueryStatusWB(OLECMDID command, OLECMDF* status) override;
-    HRESULT ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override;
-    HRESULT ShowBrowserBar(VARIANT* clsid, VARIANT* show, VARIANT* size) override;
-    HRESULT get_ReadyState(READYSTATE* out) override;
-    HRESULT get_Offline(VARIANT_BOOL* out) override;
-    HRESULT put_Offline(VARIANT_BOOL value) override;
-    HRESULT get_Silent(VARIANT_BOOL* out) override;
-    HRESULT put_Silent(VARIANT_BOOL value) override;
-    HRESULT get_RegisterAsBrowser(VARIANT_BOOL* out) override;
-    HRESULT put_RegisterAsBrowser(VARIANT_BOOL value) override;
-    HRESULT get_RegisterAsDropTarget(VARIANT_BOOL* out) override;
-    HRESULT put_RegisterAsDropTarget(VARIANT_BOOL value) override;
-    HRESULT get_TheaterMode(VARIANT_BOOL* out) override;
-    HRESULT put_TheaterMode(VARIANT_BOOL value) override;
-    HRESULT get_AddressBar(VARIANT_BOOL* out) override;
-    HRESULT put_AddressBar(VARIANT_BOOL value) override;
-    HRESULT get_Resizable(VARIANT_BOOL* out) override;
-    HRESULT put_Resizable(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers) override;
+    HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID command, OLECMDF* status) override;
+    HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) override;
+    HRESULT STDMETHODCALLTYPE ShowBrowserBar(VARIANT* clsid, VARIANT* show, VARIANT* size) override;
+    HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* out) override;
+    HRESULT STDMETHODCALLTYPE get_Offline(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_Offline(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Silent(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_RegisterAsBrowser(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_RegisterAsBrowser(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_RegisterAsDropTarget(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_RegisterAsDropTarget(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_TheaterMode(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_TheaterMode(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_AddressBar(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_AddressBar(VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE get_Resizable(VARIANT_BOOL* out) override;
+    HRESULT STDMETHODCALLTYPE put_Resizable(VARIANT_BOOL value) override;
 
 private:
     ~CBrowserWindow();
@@ -109,7 +109,7 @@ private:
     HWND PopupWindow() const;
     // Calls the inner browser's member of the same name, or returns whenMissing without one.
     template <class Interface, class... P, class... A>
-    HRESULT Forward(HRESULT (Interface::*member)(P...), HRESULT whenMissing, A&&... args) const {
+    HRESULT Forward(HRESULT (STDMETHODCALLTYPE Interface::*member)(P...), HRESULT whenMissing, A&&... args) const {
         Interface* inner = Inner();
         return inner ? (inner->*member)(static_cast<A&&>(args)...) : whenMissing;
     }

@@ -19,39 +19,39 @@ IUnknown* CCorvaleControlSite::GetInterfaceHook(const void* iid) {
 
 // ---- IDocHostUIHandler: the dialog answers, except for window.external ------------------------
 
-HRESULT CCorvaleControlSite::ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) {
     return dialog->ShowContextMenu(id, pt, commandTarget, object);
 }
-HRESULT CCorvaleControlSite::GetHostInfo(DOCHOSTUIINFO* info) { return dialog->GetHostInfo(info); }
-HRESULT CCorvaleControlSite::ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::GetHostInfo(DOCHOSTUIINFO* info) { return dialog->GetHostInfo(info); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
                                     IOleInPlaceFrame* frame, IOleInPlaceUIWindow* doc) {
     return dialog->ShowUI(id, active, commandTarget, frame, doc);
 }
-HRESULT CCorvaleControlSite::HideUI() { return dialog->HideUI(); }
-HRESULT CCorvaleControlSite::UpdateUI() { return dialog->UpdateUI(); }
-HRESULT CCorvaleControlSite::EnableModeless(BOOL enable) { return dialog->EnableModeless(enable); }
-HRESULT CCorvaleControlSite::OnDocWindowActivate(BOOL activate) { return dialog->OnDocWindowActivate(activate); }
-HRESULT CCorvaleControlSite::OnFrameWindowActivate(BOOL activate) { return dialog->OnFrameWindowActivate(activate); }
-HRESULT CCorvaleControlSite::ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::HideUI() { return dialog->HideUI(); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::UpdateUI() { return dialog->UpdateUI(); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::EnableModeless(BOOL enable) { return dialog->EnableModeless(enable); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::OnDocWindowActivate(BOOL activate) { return dialog->OnDocWindowActivate(activate); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::OnFrameWindowActivate(BOOL activate) { return dialog->OnFrameWindowActivate(activate); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) {
     return dialog->ResizeBorder(border, window, frameWindow);
 }
-HRESULT CCorvaleControlSite::TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) {
     return dialog->TranslateAccelerator(msg, group, command);
 }
-HRESULT CCorvaleControlSite::GetOptionKeyPath(WCHAR** key, DWORD reserved) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::GetOptionKeyPath(WCHAR** key, DWORD reserved) {
     return dialog->GetOptionKeyPath(key, reserved);
 }
-HRESULT CCorvaleControlSite::GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) {
     return dialog->GetDropTarget(dropTarget, out);
 }
-HRESULT CCorvaleControlSite::TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) {
     return dialog->TranslateUrl(translate, url, out);
 }
-HRESULT CCorvaleControlSite::FilterDataObject(IDataObject* object, IDataObject** out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::FilterDataObject(IDataObject* object, IDataObject** out) {
     return dialog->FilterDataObject(object, out);
 }
 
-HRESULT CCorvaleControlSite::GetExternal(IDispatch** out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::GetExternal(IDispatch** out) {
     if (!out) return E_NOTIMPL;
     IDispatch* helper = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_SERVER, IID_IShellUIHelper,
@@ -64,7 +64,7 @@ HRESULT CCorvaleControlSite::GetExternal(IDispatch** out) {
 
 // ---- IServiceProvider ------------------------------------------------------------------------
 
-HRESULT CCorvaleControlSite::QueryService(REFGUID service, REFIID, void** out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::QueryService(REFGUID service, REFIID, void** out) {
     if (!out) return E_POINTER;
     if (service == IID_IAuthenticate) {
         *out = static_cast<IAuthenticate*>(this);
@@ -82,15 +82,15 @@ HRESULT CCorvaleControlSite::QueryService(REFGUID service, REFIID, void** out) {
 
 // ---- IAuthenticate ---------------------------------------------------------------------------
 
-HRESULT CCorvaleControlSite::Authenticate(HWND* window, WCHAR** userName, WCHAR** password) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::Authenticate(HWND* window, WCHAR** userName, WCHAR** password) {
     return AuthenticateWithLoginDialog(window, userName, password);
 }
 
 // ---- IOleCommandTarget: script errors are never shown ----------------------------------------
 
-HRESULT CCorvaleControlSite::QueryStatus(const GUID*, ULONG, OLECMD*, OLECMDTEXT*) { return OLECMDERR_E_UNKNOWNGROUP; }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::QueryStatus(const GUID*, ULONG, OLECMD*, OLECMDTEXT*) { return OLECMDERR_E_UNKNOWNGROUP; }
 
-HRESULT CCorvaleControlSite::Exec(const GUID*, DWORD id, DWORD, VARIANT*, VARIANT* out) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::Exec(const GUID*, DWORD id, DWORD, VARIANT*, VARIANT* out) {
     if (id != OLECMDID_SHOWSCRIPTERROR) return OLECMDERR_E_UNKNOWNGROUP;
     if (out) {
         out->vt = VT_BOOL;
@@ -106,17 +106,17 @@ HRESULT CCorvaleControlSite::PlaceWindow(int x, int y, int cx, int cy, UINT flag
     return ::SetWindowPos(dialog->m_hWnd, nullptr, x, y, cx, cy, flags) ? S_OK : E_FAIL;
 }
 
-HRESULT CCorvaleControlSite::moveTo(LONG x, LONG y) { return PlaceWindow(x, y, 0, 0, SWP_NOSIZE); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::moveTo(LONG x, LONG y) { return PlaceWindow(x, y, 0, 0, SWP_NOSIZE); }
 
-HRESULT CCorvaleControlSite::moveBy(LONG dx, LONG dy) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::moveBy(LONG dx, LONG dy) {
     RECT r{};
     if (!dialog || !::GetWindowRect(dialog->m_hWnd, &r)) return E_FAIL;
     return PlaceWindow(r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE);
 }
 
-HRESULT CCorvaleControlSite::resizeTo(LONG cx, LONG cy) { return PlaceWindow(0, 0, cx, cy, SWP_NOMOVE); }
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::resizeTo(LONG cx, LONG cy) { return PlaceWindow(0, 0, cx, cy, SWP_NOMOVE); }
 
-HRESULT CCorvaleControlSite::resizeBy(LONG dx, LONG dy) {
+HRESULT STDMETHODCALLTYPE CCorvaleControlSite::resizeBy(LONG dx, LONG dy) {
     RECT r{};
     if (!dialog || !::GetWindowRect(dialog->m_hWnd, &r)) return E_FAIL;
     return PlaceWindow(0, 0, r.right - r.left + dx, r.bottom - r.top + dy, SWP_NOMOVE);

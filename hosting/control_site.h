@@ -19,43 +19,44 @@ public:
     IUnknown* GetInterfaceHook(const void* iid) override;
 
     // IUnknown, the same for every interface of the site.
-    HRESULT QueryInterface(REFIID iid, void** out) override { return ExternalQueryInterface(&iid, out); }
-    ULONG AddRef() override { return ExternalAddRef(); }
-    ULONG Release() override { return ExternalRelease(); }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return ExternalQueryInterface(&iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ExternalAddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return ExternalRelease(); }
 
     // IDocHostUIHandler
-    HRESULT ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) override;
-    HRESULT GetHostInfo(DOCHOSTUIINFO* info) override;
-    HRESULT ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
+    HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) override;
+    HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) override;
+    HRESULT STDMETHODCALLTYPE ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
                    IOleInPlaceFrame* frame, IOleInPlaceUIWindow* doc) override;
-    HRESULT HideUI() override;
-    HRESULT UpdateUI() override;
-    HRESULT EnableModeless(BOOL enable) override;
-    HRESULT OnDocWindowActivate(BOOL activate) override;
-    HRESULT OnFrameWindowActivate(BOOL activate) override;
-    HRESULT ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
-    HRESULT TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) override;
-    HRESULT GetOptionKeyPath(WCHAR** key, DWORD reserved) override;
-    HRESULT GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) override;
-    HRESULT GetExternal(IDispatch** out) override;
-    HRESULT TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) override;
-    HRESULT FilterDataObject(IDataObject* object, IDataObject** out) override;
+    HRESULT STDMETHODCALLTYPE HideUI() override;
+    HRESULT STDMETHODCALLTYPE UpdateUI() override;
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL enable) override;
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL activate) override;
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL activate) override;
+    HRESULT STDMETHODCALLTYPE ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) override;
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) override;
+    HRESULT STDMETHODCALLTYPE GetOptionKeyPath(WCHAR** key, DWORD reserved) override;
+    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) override;
+    HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** out) override;
+    HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) override;
+    HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject* object, IDataObject** out) override;
     // IServiceProvider
-    HRESULT QueryService(REFGUID service, REFIID iid, void** out) override;
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void** out) override;
     // IAuthenticate
-    HRESULT Authenticate(HWND* window, WCHAR** userName, WCHAR** password) override;
+    HRESULT STDMETHODCALLTYPE Authenticate(HWND* window, WCHAR** userName, WCHAR** password) override;
     // IDownloadManager: carried but never handed out, so downloads keep the browser's handling.
-    HRESULT Download(IMoniker*, IBindCtx*, DWORD, LONG, void*, const WCHAR*, const WCHAR*, UINT) override {
+    HRESULT STDMETHODCALLTYPE Download(IMoniker*, IBindCtx*, DWORD, LONG, BINDINFO*, const WCHAR*, const WCHAR*,
+                                       UINT) override {
         return S_OK;
     }
     // IOleCommandTarget
-    HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT* text) override;
-    HRESULT Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT* text) override;
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
     // IHTMLOMWindowServices
-    HRESULT moveTo(LONG x, LONG y) override;
-    HRESULT moveBy(LONG dx, LONG dy) override;
-    HRESULT resizeTo(LONG cx, LONG cy) override;
-    HRESULT resizeBy(LONG dx, LONG dy) override;
+    HRESULT STDMETHODCALLTYPE moveTo(LONG x, LONG y) override;
+    HRESULT STDMETHODCALLTYPE moveBy(LONG dx, LONG dy) override;
+    HRESULT STDMETHODCALLTYPE resizeTo(LONG cx, LONG cy) override;
+    HRESULT STDMETHODCALLTYPE resizeBy(LONG dx, LONG dy) override;
 
     CDHtmlDialog* dialog;
 

@@ -3,7 +3,7 @@
 
 #include "diagnostics/log_writer.h"
 
-HRESULT CWebBrowserEvents::QueryInterface(REFIID iid, void** out) {
+HRESULT STDMETHODCALLTYPE CWebBrowserEvents::QueryInterface(REFIID iid, void** out) {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2) {
         *out = static_cast<IDispatch*>(this);
@@ -13,7 +13,7 @@ HRESULT CWebBrowserEvents::QueryInterface(REFIID iid, void** out) {
     return E_NOINTERFACE;
 }
 
-HRESULT CWebBrowserEvents::Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS*, VARIANT*,
+HRESULT STDMETHODCALLTYPE CWebBrowserEvents::Invoke(DISPID dispid, REFIID iid, LCID lcid, WORD flags, DISPPARAMS*, VARIANT*,
                                   EXCEPINFO*, UINT*) {
     LogMessage(LogLevel::Info, this, "INVOKE -> %d (0x%02X), riid = %d, lcid = 0x%08X, flags = 0x%08X\n",
                static_cast<int>(dispid), static_cast<unsigned>(dispid), static_cast<int>(iid.Data1),

@@ -130,7 +130,7 @@ void CCorvaleDlg::NavigateToTypedAddress() {
     int count = static_cast<int>(addressBox.SendMessage(CB_GETCOUNT));
     for (int index = 0; index < count; ++index) {
         WCHAR text[kItemTextMax] = {};
-        COMBOBOXEXITEMW item;
+        COMBOBOXEXITEMW item{};
         item.mask = CBEIF_TEXT;
         item.iItem = index;
         item.pszText = text;
@@ -143,7 +143,7 @@ void CCorvaleDlg::NavigateToTypedAddress() {
     if (!alreadyFirst) {
         count = static_cast<int>(addressBox.SendMessage(CB_GETCOUNT));
         if (count >= kTypedAddressesKept) addressBox.SendMessage(CBEM_DELETEITEM, static_cast<WPARAM>(count - 1));
-        COMBOBOXEXITEMW item;
+        COMBOBOXEXITEMW item{};
         item.mask = CBEIF_TEXT;
         item.iItem = 0;
         item.pszText = typed.data();

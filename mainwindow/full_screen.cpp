@@ -30,7 +30,8 @@ void CCorvaleDlg::EnterFullScreen() {
     GetWindowRect(&savedRect);
     ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0, SWP_FRAMECHANGED);
     ModifyStyleEx(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE, 0, SWP_FRAMECHANGED);
-    MONITORINFO info;
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
     if (::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) {
         const RECT& r = info.rcMonitor;
         SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,

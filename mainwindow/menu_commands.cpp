@@ -5,6 +5,7 @@
 #include "diagnostics/log_folder.h"
 #include "diagnostics/log_writer.h"
 #include "mainwindow/corvale_dlg.h"
+#include "win32/module_exports.h"
 
 using namespace mainwindow;
 
@@ -18,7 +19,8 @@ constexpr const WCHAR* kClearCookiesArguments = WIDE("InetCpl.cpl,ClearMyTracksB
 constexpr const WCHAR* kClearTemporaryFilesArguments = WIDE("InetCpl.cpl,ClearMyTracksByProcess 8");
 constexpr BYTE kDigitZero = 0x30;
 
-using ControlRunDllFunction = void (*)(HWND window, HINSTANCE instance, LPCWSTR command, int show);
+// The control panel entry has the calling convention of the Windows API.
+using ControlRunDllFunction = void(CALLBACK*)(HWND window, HINSTANCE instance, LPCWSTR command, int show);
 
 // Ctrl with the key, as the user would type it: the keys go to whichever window has the
 // focus once the menu has closed, and the browser's own handling zooms when it is the page.
@@ -50,9 +52,8 @@ void CCorvaleDlg::OnInternetOptions() {
     // The library stays loaded for the rest of the process.
     HMODULE shell = LoadLibraryW(kControlPanelLibrary);
     if (!shell) return;
-    FARPROC entry = GetProcAddress(shell, kControlPanelEntry);
-    if (!entry) return;
-    auto runControlPanel = reinterpret_cast<ControlRunDllFunction>(entry);
+    auto runControlPanel = GetProcAddressAs<ControlRunDllFunction>(shell, kControlPanelEntry);
+    if (!runControlPanel) return;
     runControlPanel(m_hWnd, AfxGetInstanceHandle(), kInternetOptionsArgument, SW_SHOW);
 }
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "proxy/user_proxy.h"
 #include "settings/app_config.h"
 #include "win32/api.h"
 #include "wininet/wininet.h"
-#include "winhttp/winhttp.h"
 
 namespace {
 
@@ -33,8 +33,10 @@ void SetProcessProxy(LPCWSTR proxy, LPCWSTR bypass) {
         info.dwAccessType = INTERNET_OPEN_TYPE_PROXY;
         proxyText = Utf8(proxy);
         bypassText = bypass ? Utf8(bypass) : std::string("127.0.0.1");
-        info.lpszProxy = proxyText.c_str();
-        info.lpszProxyBypass = bypassText.c_str();
+        // The call reads both lists as 8-bit text, although a Unicode program's structure
+        // declares them wide.
+        info.lpszProxy = reinterpret_cast<LPCWSTR>(proxyText.c_str());
+        info.lpszProxyBypass = reinterpret_cast<LPCWSTR>(bypassText.c_str());
     }
     InternetSetOptionW(nullptr, INTERNET_OPTION_PROXY, &info, sizeof(info));
 }
@@ -44,14 +46,12 @@ void ApplyProxySettings() {
     UINT mode = config.app ? config.app->GetProfileIntW(kFeaturesSection, kProxyModeKey, 0) : kSystemSettings;
     if (mode == kSystemSettings) {
         // A failed query gives no proxy data: direct access.
-        WINHTTP_CURRENT_USER_IE_PROXY_CONFIG user{};
-        if (!WinHttpGetIEProxyConfigForCurrentUser(&user)) {
+        const std::optional<UserProxyConfiguration> user = QueryUserProxyConfiguration();
+        if (!user) {
             SetProcessProxy(nullptr, nullptr);
             return;
         }
-        SetProcessProxy(user.lpszProxy, user.lpszProxyBypass);
-        for (LPWSTR text : {user.lpszAutoConfigUrl, user.lpszProxy, user.lpszProxyBypass})
-            if (text) GlobalFree(text);
+        SetProcessProxy(user->proxy ? user->proxy->c_str() : nullptr, user->bypass ? user->bypass->c_str() : nullptr);
         return;
     }
     WString server = config.GetProxy();

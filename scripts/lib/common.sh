@@ -13,7 +13,7 @@ PELMARIN_PACKAGES=(
   mutter xwayland
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream debootstrap
-  binutils-mingw-w64
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
 )
 
 pelmarin_log() {

@@ -57,15 +57,19 @@ private:
     WString text_;
 };
 
-// An element whose texts are given; an absent text makes its read fail.
-class FakeElement final : public FakeObject<IHTMLElement> {
+// An element whose texts are given; an absent text makes its read fail. It is a node of the
+// document's tree as well, which a document type node is.
+class FakeElement final : public FakeObject<IHTMLElement, IHTMLDOMNode> {
 public:
     std::optional<WString> innerHtml, innerText;
     bool offersElement = true;  // false: a node that is no element
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
-        const bool offered = iid == IID_IUnknown || iid == IID_IDispatch || (offersElement && iid == IID_IHTMLElement);
-        *out = offered ? this : nullptr;
+        *out = nullptr;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || (offersElement && iid == IID_IHTMLElement))
+            *out = static_cast<IHTMLElement*>(this);
+        else if (iid == IID_IHTMLDOMNode)
+            *out = static_cast<IHTMLDOMNode*>(this);
         if (!*out) return E_NOINTERFACE;
         AddRef();
         return S_OK;
@@ -140,7 +144,7 @@ public:
         return E_NOTIMPL;
     }
     HRESULT get_compatMode(BSTR* out) override { return PutText(out, compatMode); }
-    HRESULT get_doctype(IDispatch** out) override {
+    HRESULT get_doctype(IHTMLDOMNode** out) override {
         *out = doctype;
         if (doctype) doctype->AddRef();
         return S_OK;

@@ -170,7 +170,8 @@ TEST(ProcessProxyTest, TheProxyOptionReadsTheListsOfTheInternetSettings) {
         before.direct = false;
         before.anyScheme = platform::ProxyServer{platform::ProxyServer::Protocol::Http, WIDE("before.example"), 1};
         session.desktop.proxy = before;
-        INTERNET_PROXY_INFO info{c.access, c.proxy, c.bypass};
+        // The lists are 8-bit text in members declared wide, as the call documents them.
+        INTERNET_PROXY_INFO info{c.access, reinterpret_cast<LPCWSTR>(c.proxy), reinterpret_cast<LPCWSTR>(c.bypass)};
         SetLastError(0);
         BOOL ok = InternetSetOptionW(nullptr, INTERNET_OPTION_PROXY, &info, sizeof(info));
         std::string result = ok ? Describe(session.desktop.proxy) : "error " + std::to_string(GetLastError());

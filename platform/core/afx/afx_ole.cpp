@@ -13,7 +13,7 @@ public:
     explicit EventSink(COleControlSite& site) : site_(site) {}
     ULONG STDMETHODCALLTYPE AddRef() override { return site_.ExternalAddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return site_.ExternalRelease(); }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
         site_.FireEventToContainer(dispid, params);
         return S_OK;
     }

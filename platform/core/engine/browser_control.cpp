@@ -83,18 +83,18 @@ public:
     // The point lives as long as its control.
     ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return owner_.Release(); }
-    HRESULT GetConnectionInterface(IID* iid) override {
+    HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override {
         if (!iid) return E_POINTER;
         *iid = DIID_DWebBrowserEvents2;
         return S_OK;
     }
-    HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) override {
+    HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** out) override {
         if (!out) return E_POINTER;
         *out = &owner_;
         owner_.AddRef();
         return S_OK;
     }
-    HRESULT Advise(IUnknown* sink, DWORD* cookie) override {
+    HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override {
         if (!sink || !cookie) return E_POINTER;
         IDispatch* dispatch = nullptr;
         if (FAILED(sink->QueryInterface(DIID_DWebBrowserEvents2, reinterpret_cast<void**>(&dispatch))) &&
@@ -104,7 +104,7 @@ public:
         sinks_.push_back({*cookie, dispatch});
         return S_OK;
     }
-    HRESULT Unadvise(DWORD cookie) override {
+    HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override {
         auto it = std::find_if(sinks_.begin(), sinks_.end(), [&](const Sink& s) { return s.cookie == cookie; });
         if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
         IDispatch* dispatch = it->dispatch;
@@ -198,7 +198,7 @@ void BrowserControl::EnsureEngine() {
     link_->engine = engine_.get();
 }
 
-HRESULT BrowserControl::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (!(iid == DIID_DWebBrowserEvents2)) return CONNECT_E_NOCONNECTION;
@@ -437,12 +437,12 @@ bool BrowserControl::OwnKey(const MSG& msg) {
 
 // ---- IWebBrowser2 ---------------------------------------------------------------------------
 
-HRESULT BrowserControl::GoBack() { return E_FAIL; }
-HRESULT BrowserControl::GoForward() { return E_FAIL; }
-HRESULT BrowserControl::GoHome() { return E_NOTIMPL; }
-HRESULT BrowserControl::GoSearch() { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::GoBack() { return E_FAIL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::GoForward() { return E_FAIL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::GoHome() { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::GoSearch() { return E_NOTIMPL; }
 
-HRESULT BrowserControl::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
+HRESULT STDMETHODCALLTYPE BrowserControl::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
     if (closed_) return E_FAIL;
     WString address = url ? WString(url) : WString();
     EnsureEngine();
@@ -451,37 +451,37 @@ HRESULT BrowserControl::Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT
     return S_OK;
 }
 
-HRESULT BrowserControl::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers) {
+HRESULT STDMETHODCALLTYPE BrowserControl::Navigate2(VARIANT* url, VARIANT* flags, VARIANT* target, VARIANT* postData, VARIANT* headers) {
     WString address = VariantText(url);
     CComBSTR b(address.c_str());
     return Navigate(b, flags, target, postData, headers);
 }
 
-HRESULT BrowserControl::Refresh() {
+HRESULT STDMETHODCALLTYPE BrowserControl::Refresh() {
     if (!engine_) return E_FAIL;
     engine_->Refresh();
     return S_OK;
 }
-HRESULT BrowserControl::Refresh2(VARIANT*) { return Refresh(); }
-HRESULT BrowserControl::Stop() {
+HRESULT STDMETHODCALLTYPE BrowserControl::Refresh2(VARIANT*) { return Refresh(); }
+HRESULT STDMETHODCALLTYPE BrowserControl::Stop() {
     if (engine_) engine_->Stop();
     return S_OK;
 }
 
-HRESULT BrowserControl::get_Application(IDispatch** out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Application(IDispatch** out) {
     if (!out) return E_POINTER;
     *out = static_cast<IWebBrowser2*>(this);
     AddRef();
     return S_OK;
 }
-HRESULT BrowserControl::get_Parent(IDispatch** out) { return get_Application(out); }
-HRESULT BrowserControl::get_Container(IDispatch** out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Parent(IDispatch** out) { return get_Application(out); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Container(IDispatch** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     return E_NOINTERFACE;
 }
 
-HRESULT BrowserControl::get_Document(IDispatch** out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Document(IDispatch** out) {
     if (!out) return E_POINTER;
     *out = document_.get();
     if (!*out) return S_FALSE;
@@ -489,31 +489,31 @@ HRESULT BrowserControl::get_Document(IDispatch** out) {
     return S_OK;
 }
 
-HRESULT BrowserControl::get_TopLevelContainer(VARIANT_BOOL* out) { return PutBool(out, VARIANT_TRUE); }
-HRESULT BrowserControl::get_Type(BSTR* out) { return PutBstr(out, document_ ? WIDE("HTML Document") : WIDE("")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_TopLevelContainer(VARIANT_BOOL* out) { return PutBool(out, VARIANT_TRUE); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Type(BSTR* out) { return PutBstr(out, document_ ? WIDE("HTML Document") : WIDE("")); }
 
-HRESULT BrowserControl::get_Left(LONG* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Left(LONG* out) {
     if (!out) return E_POINTER;
     RECT r{};
     ::GetWindowRect(window_, &r);
     *out = r.left;
     return S_OK;
 }
-HRESULT BrowserControl::get_Top(LONG* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Top(LONG* out) {
     if (!out) return E_POINTER;
     RECT r{};
     ::GetWindowRect(window_, &r);
     *out = r.top;
     return S_OK;
 }
-HRESULT BrowserControl::get_Width(LONG* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Width(LONG* out) {
     if (!out) return E_POINTER;
     RECT r{};
     ::GetWindowRect(window_, &r);
     *out = r.right - r.left;
     return S_OK;
 }
-HRESULT BrowserControl::get_Height(LONG* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Height(LONG* out) {
     if (!out) return E_POINTER;
     RECT r{};
     ::GetWindowRect(window_, &r);
@@ -521,116 +521,116 @@ HRESULT BrowserControl::get_Height(LONG* out) {
     return S_OK;
 }
 // A hosted control is placed by its host.
-HRESULT BrowserControl::put_Left(LONG) { return S_OK; }
-HRESULT BrowserControl::put_Top(LONG) { return S_OK; }
-HRESULT BrowserControl::put_Width(LONG) { return S_OK; }
-HRESULT BrowserControl::put_Height(LONG) { return S_OK; }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Left(LONG) { return S_OK; }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Top(LONG) { return S_OK; }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Width(LONG) { return S_OK; }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Height(LONG) { return S_OK; }
 
-HRESULT BrowserControl::get_LocationName(BSTR* out) { return PutBstr(out, engine_ ? engine_->Title() : WIDE("")); }
-HRESULT BrowserControl::get_LocationURL(BSTR* out) { return PutBstr(out, engine_ ? engine_->Url() : WIDE("")); }
-HRESULT BrowserControl::get_Busy(VARIANT_BOOL* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_LocationName(BSTR* out) { return PutBstr(out, engine_ ? engine_->Title() : WIDE("")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_LocationURL(BSTR* out) { return PutBstr(out, engine_ ? engine_->Url() : WIDE("")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Busy(VARIANT_BOOL* out) {
     return PutBool(out, engine_ && engine_->Busy() ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
-HRESULT BrowserControl::Quit() { return S_OK; }
-HRESULT BrowserControl::ClientToWindow(int* cx, int* cy) { return cx && cy ? S_OK : E_POINTER; }
-HRESULT BrowserControl::PutProperty(BSTR, VARIANT) { return E_NOTIMPL; }
-HRESULT BrowserControl::GetProperty(BSTR, VARIANT* value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::Quit() { return S_OK; }
+HRESULT STDMETHODCALLTYPE BrowserControl::ClientToWindow(int* cx, int* cy) { return cx && cy ? S_OK : E_POINTER; }
+HRESULT STDMETHODCALLTYPE BrowserControl::PutProperty(BSTR, VARIANT) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::GetProperty(BSTR, VARIANT* value) {
     if (value) VariantInit(value);
     return E_NOTIMPL;
 }
-HRESULT BrowserControl::get_Name(BSTR* out) { return PutBstr(out, WIDE("Web Browser Control")); }
-HRESULT BrowserControl::get_HWND(SHANDLE_PTR* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Name(BSTR* out) { return PutBstr(out, WIDE("Web Browser Control")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_HWND(SHANDLE_PTR* out) {
     if (!out) return E_POINTER;
     *out = reinterpret_cast<SHANDLE_PTR>(window_);
     return S_OK;
 }
-HRESULT BrowserControl::get_FullName(BSTR* out) { return PutBstr(out, WIDE("")); }
-HRESULT BrowserControl::get_Path(BSTR* out) { return PutBstr(out, WIDE("")); }
-HRESULT BrowserControl::get_Visible(VARIANT_BOOL* out) { return PutBool(out, visible_); }
-HRESULT BrowserControl::put_Visible(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_FullName(BSTR* out) { return PutBstr(out, WIDE("")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Path(BSTR* out) { return PutBstr(out, WIDE("")); }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Visible(VARIANT_BOOL* out) { return PutBool(out, visible_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Visible(VARIANT_BOOL value) {
     visible_ = value ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
 }
-HRESULT BrowserControl::get_StatusBar(VARIANT_BOOL* out) { return PutBool(out, statusBar_); }
-HRESULT BrowserControl::put_StatusBar(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_StatusBar(VARIANT_BOOL* out) { return PutBool(out, statusBar_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_StatusBar(VARIANT_BOOL value) {
     statusBar_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_StatusText(BSTR* out) { return PutBstr(out, statusText_); }
-HRESULT BrowserControl::put_StatusText(BSTR value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_StatusText(BSTR* out) { return PutBstr(out, statusText_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_StatusText(BSTR value) {
     statusText_ = value ? value : WIDE("");
     return S_OK;
 }
-HRESULT BrowserControl::get_ToolBar(int* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_ToolBar(int* out) {
     if (!out) return E_POINTER;
     *out = toolBar_;
     return S_OK;
 }
-HRESULT BrowserControl::put_ToolBar(int value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::put_ToolBar(int value) {
     toolBar_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_MenuBar(VARIANT_BOOL* out) { return PutBool(out, menuBar_); }
-HRESULT BrowserControl::put_MenuBar(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_MenuBar(VARIANT_BOOL* out) { return PutBool(out, menuBar_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_MenuBar(VARIANT_BOOL value) {
     menuBar_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_FullScreen(VARIANT_BOOL* out) { return PutBool(out, fullScreen_); }
-HRESULT BrowserControl::put_FullScreen(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_FullScreen(VARIANT_BOOL* out) { return PutBool(out, fullScreen_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_FullScreen(VARIANT_BOOL value) {
     fullScreen_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::QueryStatusWB(OLECMDID, OLECMDF* status) {
+HRESULT STDMETHODCALLTYPE BrowserControl::QueryStatusWB(OLECMDID, OLECMDF* status) {
     if (!status) return E_POINTER;
     *status = OLECMDF_SUPPORTED;
     return S_OK;
 }
-HRESULT BrowserControl::ExecWB(OLECMDID command, OLECMDEXECOPT, VARIANT* in, VARIANT*) {
+HRESULT STDMETHODCALLTYPE BrowserControl::ExecWB(OLECMDID command, OLECMDEXECOPT, VARIANT* in, VARIANT*) {
     if (command == OLECMDID_OPTICAL_ZOOM && in && in->vt == VT_I4 && engine_) {
         engine_->Zoom(in->lVal > 100 ? +1 : in->lVal < 100 ? -1 : 0);
         return S_OK;
     }
     return OLECMDERR_E_NOTSUPPORTED;
 }
-HRESULT BrowserControl::ShowBrowserBar(VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
-HRESULT BrowserControl::get_ReadyState(READYSTATE* out) {
+HRESULT STDMETHODCALLTYPE BrowserControl::ShowBrowserBar(VARIANT*, VARIANT*, VARIANT*) { return E_NOTIMPL; }
+HRESULT STDMETHODCALLTYPE BrowserControl::get_ReadyState(READYSTATE* out) {
     if (!out) return E_POINTER;
     *out = !engine_ ? READYSTATE_UNINITIALIZED : engine_->Busy() ? READYSTATE_LOADING : READYSTATE_COMPLETE;
     return S_OK;
 }
-HRESULT BrowserControl::get_Offline(VARIANT_BOOL* out) { return PutBool(out, offline_); }
-HRESULT BrowserControl::put_Offline(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Offline(VARIANT_BOOL* out) { return PutBool(out, offline_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Offline(VARIANT_BOOL value) {
     offline_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_Silent(VARIANT_BOOL* out) { return PutBool(out, silent_); }
-HRESULT BrowserControl::put_Silent(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Silent(VARIANT_BOOL* out) { return PutBool(out, silent_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Silent(VARIANT_BOOL value) {
     silent_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_RegisterAsBrowser(VARIANT_BOOL* out) { return PutBool(out, registerAsBrowser_); }
-HRESULT BrowserControl::put_RegisterAsBrowser(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_RegisterAsBrowser(VARIANT_BOOL* out) { return PutBool(out, registerAsBrowser_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_RegisterAsBrowser(VARIANT_BOOL value) {
     registerAsBrowser_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_RegisterAsDropTarget(VARIANT_BOOL* out) { return PutBool(out, registerAsDropTarget_); }
-HRESULT BrowserControl::put_RegisterAsDropTarget(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_RegisterAsDropTarget(VARIANT_BOOL* out) { return PutBool(out, registerAsDropTarget_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_RegisterAsDropTarget(VARIANT_BOOL value) {
     registerAsDropTarget_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_TheaterMode(VARIANT_BOOL* out) { return PutBool(out, theaterMode_); }
-HRESULT BrowserControl::put_TheaterMode(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_TheaterMode(VARIANT_BOOL* out) { return PutBool(out, theaterMode_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_TheaterMode(VARIANT_BOOL value) {
     theaterMode_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_AddressBar(VARIANT_BOOL* out) { return PutBool(out, addressBar_); }
-HRESULT BrowserControl::put_AddressBar(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_AddressBar(VARIANT_BOOL* out) { return PutBool(out, addressBar_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_AddressBar(VARIANT_BOOL value) {
     addressBar_ = value;
     return S_OK;
 }
-HRESULT BrowserControl::get_Resizable(VARIANT_BOOL* out) { return PutBool(out, resizable_); }
-HRESULT BrowserControl::put_Resizable(VARIANT_BOOL value) {
+HRESULT STDMETHODCALLTYPE BrowserControl::get_Resizable(VARIANT_BOOL* out) { return PutBool(out, resizable_); }
+HRESULT STDMETHODCALLTYPE BrowserControl::put_Resizable(VARIANT_BOOL value) {
     resizable_ = value;
     return S_OK;
 }

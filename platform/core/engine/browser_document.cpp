@@ -26,21 +26,21 @@ public:
     }
 
     // ---- IHTMLDocument2
-    HRESULT get_title(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_title(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
         if (!doc) return E_FAIL;
         return PutBstr(out, doc->title);
     }
-    HRESULT get_URL(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_URL(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
         if (!doc) return E_FAIL;
         return PutBstr(out, doc->url);
     }
-    HRESULT get_body(IHTMLElement** out) override {
+    HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         // Whether there is a body, not its HTML: a dump reads a large body once, not twice.
@@ -50,7 +50,7 @@ public:
         *out = CreateBodyElement(source_).Detach();
         return S_OK;
     }
-    HRESULT get_location(IHTMLLocation** out) override {
+    HRESULT STDMETHODCALLTYPE get_location(IHTMLLocation** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBasics);
@@ -58,7 +58,7 @@ public:
         *out = CreateLocation(doc->url).Detach();
         return S_OK;
     }
-    HRESULT get_scripts(IHTMLElementCollection** out) override {
+    HRESULT STDMETHODCALLTYPE get_scripts(IHTMLElementCollection** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocScripts);
@@ -68,7 +68,7 @@ public:
     }
 
     // ---- IHTMLDocument5
-    HRESULT get_compatMode(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_compatMode(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
@@ -76,7 +76,7 @@ public:
         return PutBstr(out, *doc->compatMode);
     }
     // No node (S_OK with null) when the document declares no document type.
-    HRESULT get_doctype(IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE get_doctype(IHTMLDOMNode** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
@@ -86,7 +86,7 @@ public:
     }
 
     // ---- IHTMLDocument6: fails where the engine knows no document mode.
-    HRESULT get_documentMode(VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_documentMode(VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         auto doc = source_.Read(kDocModes);
@@ -97,7 +97,7 @@ public:
     }
 
     // ---- IOleCommandTarget: the console receiver commands of CGID_MSHTML.
-    HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT*) override {
+    HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT*) override {
         if (!group || *group != CGID_MSHTML) return OLECMDERR_E_UNKNOWNGROUP;
         if (count && !commands) return E_POINTER;
         for (ULONG i = 0; i < count; ++i) {
@@ -107,7 +107,7 @@ public:
         }
         return S_OK;
     }
-    HRESULT Exec(const GUID* group, DWORD id, DWORD, VARIANT* in, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD, VARIANT* in, VARIANT* out) override {
         if (!group || *group != CGID_MSHTML) return OLECMDERR_E_UNKNOWNGROUP;
         if (id == IDM_ADDCONSOLEMESSAGERECEIVER) return AddReceiver(in, out);
         if (id == IDM_REMOVECONSOLEMESSAGERECEIVER) return RemoveReceiver(in);

@@ -12,7 +12,7 @@ constexpr HRESULT kAccessDenied = static_cast<HRESULT>(0x80070005);
 class Location final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLLocation>, IID_IHTMLLocation>> {
 public:
     explicit Location(WString url) : url_(std::move(url)) {}
-    HRESULT toString(BSTR* out) override { return PutBstr(out, url_); }
+    HRESULT STDMETHODCALLTYPE toString(BSTR* out) override { return PutBstr(out, url_); }
 
 private:
     WString url_;
@@ -27,8 +27,8 @@ class ScriptElement final : public ComObject<Implements<DispatchByInterfaceOnly<
 public:
     explicit ScriptElement(ScriptData data) : data_(std::move(data)) {}
     // An inline script has no source address: an empty text, as a null BSTR.
-    HRESULT get_src(BSTR* out) override { return PutOptional(out, data_.src); }
-    HRESULT get_text(BSTR* out) override { return PutOptional(out, data_.text); }
+    HRESULT STDMETHODCALLTYPE get_src(BSTR* out) override { return PutOptional(out, data_.src); }
+    HRESULT STDMETHODCALLTYPE get_text(BSTR* out) override { return PutOptional(out, data_.text); }
 
 private:
     static HRESULT PutOptional(BSTR* out, const std::optional<WString>& text) {
@@ -40,23 +40,24 @@ private:
 };
 
 // The document type node: its text is read from the page on every call.
-class DoctypeNode final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLElement>, IID_IHTMLElement>> {
+class DoctypeNode final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLDOMNode>, IID_IHTMLDOMNode>,
+                                           Implements<DispatchByInterfaceOnly<IHTMLElement>, IID_IHTMLElement>> {
 public:
     explicit DoctypeNode(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT get_innerText(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocModes);
         if (!doc || !doc->doctype) return E_FAIL;
         return PutBstr(out, *doc->doctype);
     }
-    HRESULT get_innerHTML(BSTR* out) override { return NotAnElement(out); }
-    HRESULT get_id(BSTR* out) override { return NotAnElement(out); }
-    HRESULT getAttribute(BSTR, LONG, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override { return NotAnElement(out); }
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return NotAnElement(out); }
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR, LONG, VARIANT* out) override {
         if (out) VariantInit(out);
         return E_NOTIMPL;
     }
-    HRESULT insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
 
 private:
     static HRESULT NotAnElement(BSTR* out) {
@@ -82,12 +83,12 @@ class ElementCollection final : public ComObject<Implements<DispatchByInterfaceO
 public:
     ElementCollection(DocumentSource source, std::vector<CComPtr<IDispatch>> items)
         : source_(std::move(source)), items_(std::move(items)) {}
-    HRESULT get_length(LONG* out) override {
+    HRESULT STDMETHODCALLTYPE get_length(LONG* out) override {
         if (!out) return E_POINTER;
         *out = static_cast<LONG>(items_.size());
         return S_OK;
     }
-    HRESULT item(VARIANT name, VARIANT index, IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE item(VARIANT name, VARIANT index, IDispatch** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!source_.Current()) return E_FAIL;
@@ -109,7 +110,7 @@ private:
 class IFrameElement final : public ComObject<Implements<DispatchByInterfaceOnly<IHTMLIFrameElement3>, IID_IHTMLIFrameElement3>> {
 public:
     explicit IFrameElement(DocumentSource frame) : frame_(std::move(frame)) {}
-    HRESULT get_contentDocument(IDispatch** out) override {
+    HRESULT STDMETHODCALLTYPE get_contentDocument(IDispatch** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!frame_.Current()) return E_FAIL;
@@ -126,32 +127,32 @@ class BodyElement final : public ComObject<Implements<DispatchByInterfaceOnly<IH
                                            Implements<DispatchByInterfaceOnly<IHTMLElement2>, IID_IHTMLElement2>> {
 public:
     explicit BodyElement(DocumentSource source) : source_(std::move(source)) {}
-    HRESULT get_innerHTML(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         auto doc = source_.Read(kDocBody);
         if (!doc || !doc->bodyHtml) return E_FAIL;
         return PutBstr(out, *doc->bodyHtml);
     }
-    HRESULT get_innerText(BSTR* out) override {
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override {
         if (out) *out = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT get_id(BSTR* out) override { return PutBstr(out, WIDE("")); }
-    HRESULT getAttribute(BSTR, LONG, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return PutBstr(out, WIDE("")); }
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR, LONG, VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         out->vt = VT_NULL;
         return S_OK;
     }
-    HRESULT insertAdjacentHTML(BSTR where, BSTR html) override {
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR where, BSTR html) override {
         Engine* engine = source_.Current();
         if (!engine) return E_FAIL;
         if (source_.IsFrame()) return E_NOTIMPL;  // the engine edits the top-level document only
         return engine->InsertAdjacentHtml(where ? where : WIDE(""), html ? html : WIDE("")) ? S_OK : E_INVALIDARG;
     }
     // The iframes of the document, in document order; no other tag names are offered.
-    HRESULT getElementsByTagName(BSTR name, IHTMLElementCollection** out) override {
+    HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR name, IHTMLElementCollection** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (!name || _wcsicmp(name, WIDE("iframe")) != 0) return E_NOTIMPL;
@@ -185,8 +186,8 @@ CComPtr<IHTMLElement> CreateBodyElement(DocumentSource source) {
     return body;
 }
 
-CComPtr<IDispatch> CreateDoctypeNode(DocumentSource source) {
-    CComPtr<IDispatch> node;
+CComPtr<IHTMLDOMNode> CreateDoctypeNode(DocumentSource source) {
+    CComPtr<IHTMLDOMNode> node;
     node.Attach(new DoctypeNode(std::move(source)));
     return node;
 }

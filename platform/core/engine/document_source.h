@@ -55,7 +55,7 @@ CComPtr<IDispatch> CreateDocumentObject(DocumentSource source, std::shared_ptr<C
 // The elements the document objects hand out.
 CComPtr<IHTMLLocation> CreateLocation(WString url);
 CComPtr<IHTMLElement> CreateBodyElement(DocumentSource source);
-CComPtr<IDispatch> CreateDoctypeNode(DocumentSource source);
+CComPtr<IHTMLDOMNode> CreateDoctypeNode(DocumentSource source);
 // The document's script elements as they are now (absent item: not a script element).
 CComPtr<IHTMLElementCollection> CreateScriptCollection(DocumentSource source,
                                                        const std::vector<std::optional<ScriptData>>& scripts);

@@ -32,11 +32,11 @@ class ElementSnapshot final : public ComObject<Implements<DispatchByInterfaceOnl
 public:
     explicit ElementSnapshot(ElementData element) : element_(std::move(element)) {}
 
-    HRESULT get_innerHTML(BSTR* out) override { return PutOptional(out, element_.innerHtml); }
-    HRESULT get_innerText(BSTR* out) override { return PutOptional(out, element_.innerText); }
-    HRESULT get_id(BSTR* out) override { return PutBstr(out, element_.id); }
+    HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) override { return PutOptional(out, element_.innerHtml); }
+    HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) override { return PutOptional(out, element_.innerText); }
+    HRESULT STDMETHODCALLTYPE get_id(BSTR* out) override { return PutBstr(out, element_.id); }
     // The value as text; VT_NULL (and S_OK) when the element has no such attribute.
-    HRESULT getAttribute(BSTR name, LONG flags, VARIANT* out) override {
+    HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, LONG flags, VARIANT* out) override {
         if (!out) return E_POINTER;
         VariantInit(out);
         out->vt = VT_NULL;
@@ -51,7 +51,7 @@ public:
     }
     // The element may have changed or gone since the engine reported it; markup is only
     // inserted into the live body (IHTMLDocument2::get_body).
-    HRESULT insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR, BSTR) override { return E_NOTIMPL; }
 
 private:
     ~ElementSnapshot() override = default;

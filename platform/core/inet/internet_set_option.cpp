@@ -53,8 +53,11 @@ BOOL SetProxyInfo(const void* buffer, DWORD length) {
     case INTERNET_OPEN_TYPE_DIRECT: return Apply(Direct());
     case INTERNET_OPEN_TYPE_PRECONFIG: return Apply(Preconfigured());
     case INTERNET_OPEN_TYPE_PROXY: {
-        WString proxies = info->lpszProxy ? text::FromUtf8(info->lpszProxy) : WString();
-        WString bypass = info->lpszProxyBypass ? text::FromUtf8(info->lpszProxyBypass) : WString();
+        // Both lists are 8-bit text, whatever the structure declares.
+        const auto* proxyText = reinterpret_cast<const char*>(info->lpszProxy);
+        const auto* bypassText = reinterpret_cast<const char*>(info->lpszProxyBypass);
+        WString proxies = proxyText ? text::FromUtf8(proxyText) : WString();
+        WString bypass = bypassText ? text::FromUtf8(bypassText) : WString();
         WString why;
         auto parsed = platform::ParseProxyList(proxies, bypass, &why);
         if (!parsed) return ApplyUnusable(proxies, why);

@@ -17,7 +17,9 @@ constexpr UINT AFX_IDC_BROWSER = 102;  // the browser control's id in an HTML di
 // Handlers for events of the elements of the dialog's document, by element id. The map is
 // connected to each top-level document when it has completed; an event of an element runs
 // the first entry, in map order, whose event and id (compared exactly) match.
+#ifndef DISPID_HTMLELEMENTEVENTS_ONCLICK  // Windows's DISPID headers name it too
 constexpr DISPID DISPID_HTMLELEMENTEVENTS_ONCLICK = -600;
+#endif
 
 class CDHtmlEventSink;
 
@@ -134,6 +136,3 @@ private:
     DHtmlEventConnector* dhtmlConnector_ = nullptr;  // counted; lives while the browser does
     DWORD dhtmlConnectorCookie_ = 0;
 };
-
-// Navigate's flags
-constexpr DWORD navNoHistory = 0x2;

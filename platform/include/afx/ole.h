@@ -68,9 +68,11 @@ private:
     std::unique_ptr<EventSink> eventSink_;
     struct ClientSite final : IUnknown {
         COleControlSite* owner = nullptr;
-        HRESULT QueryInterface(REFIID iid, void** out) override { return owner->ExternalQueryInterface(&iid, out); }
-        ULONG AddRef() override { return owner->ExternalAddRef(); }
-        ULONG Release() override { return owner->ExternalRelease(); }
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+            return owner->ExternalQueryInterface(&iid, out);
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return owner->ExternalAddRef(); }
+        ULONG STDMETHODCALLTYPE Release() override { return owner->ExternalRelease(); }
     } clientSite_;
     ULONG refCount_ = 1;  // the container's reference
 };

@@ -33,9 +33,9 @@ constexpr VARIANT_BOOL VARIANT_FALSE = 0;
 
 class IUnknown {
 public:
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) = 0;
+    virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+    virtual ULONG STDMETHODCALLTYPE Release() = 0;
 
 protected:
     ~IUnknown() = default;
@@ -56,10 +56,10 @@ constexpr WORD DISPATCH_PROPERTYGET = 0x2;
 
 class IDispatch : public IUnknown {
 public:
-    virtual HRESULT GetTypeInfoCount(UINT* count) = 0;
-    virtual HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
-    virtual HRESULT GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) = 0;
-    virtual HRESULT Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
+    virtual HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, WCHAR** names, UINT count, LCID lcid, DISPID* ids) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params,
                            VARIANT* result, EXCEPINFO* exception, UINT* argError) = 0;
 
 protected:
@@ -68,10 +68,10 @@ protected:
 inline constexpr IID IID_IDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // ---- BSTR -----------------------------------------------------------------------------
-BSTR SysAllocString(const WCHAR* text);
-BSTR SysAllocStringLen(const WCHAR* text, UINT length);
-void SysFreeString(BSTR text);
-UINT SysStringLen(BSTR text);
+BSTR WINAPI SysAllocString(const WCHAR* text);
+BSTR WINAPI SysAllocStringLen(const WCHAR* text, UINT length);
+void WINAPI SysFreeString(BSTR text);
+UINT WINAPI SysStringLen(BSTR text);
 
 // ---- VARIANT --------------------------------------------------------------------------
 constexpr VARTYPE VT_EMPTY = 0;
@@ -109,8 +109,8 @@ struct VARIANT {
     VARIANT() : lVal(0) {}
 };
 using VARIANTARG = VARIANT;
-void VariantInit(VARIANT* v);
-HRESULT VariantClear(VARIANT* v);  // frees a BSTR, releases an interface
+void WINAPI VariantInit(VARIANT* v);
+HRESULT WINAPI VariantClear(VARIANT* v);  // frees a BSTR, releases an interface
 
 // ---- Apartments and classes -------------------------------------------------------------
 constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
@@ -119,17 +119,17 @@ constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
 constexpr DWORD CLSCTX_SERVER = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 
-HRESULT CoInitializeEx(void* reserved, DWORD model);
-void CoUninitialize();
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
-void* CoTaskMemAlloc(std::size_t size);
-void CoTaskMemFree(void* memory);
+HRESULT WINAPI CoInitializeEx(void* reserved, DWORD model);
+void WINAPI CoUninitialize();
+HRESULT WINAPI CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
+void* WINAPI CoTaskMemAlloc(std::size_t size);
+void WINAPI CoTaskMemFree(void* memory);
 
 // Class objects, as a module hands them to the host's COM layer.
 class IClassFactory : public IUnknown {
 public:
-    virtual HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) = 0;
-    virtual HRESULT LockServer(BOOL lock) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) = 0;
 
 protected:
     ~IClassFactory() = default;
@@ -137,7 +137,7 @@ protected:
 inline constexpr IID IID_IClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr DWORD REGCLS_SINGLEUSE = 0;
 constexpr DWORD REGCLS_MULTIPLEUSE = 1;
-constexpr HRESULT CO_E_OBJNOTREG = static_cast<HRESULT>(0x800401FC);
+constexpr HRESULT CO_E_OBJNOTREG = static_cast<HRESULT>(0x800401FB);
 constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 
 // Makes classObject the class object of clsid for this process: CoGetClassObject and
@@ -145,9 +145,9 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110);
 // class registered more than once is served by its latest registration; revoking that one
 // uncovers the one before. Only in-process use (CLSCTX_INPROC_SERVER) is supported; a
 // single-use class object is taken out of service after its first CoGetClassObject.
-HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, DWORD* cookie);
+HRESULT WINAPI CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, DWORD* cookie);
 // Ends the registration of that cookie and releases the class object; CO_E_OBJNOTREG for a
 // cookie that is not registered.
-HRESULT CoRevokeClassObject(DWORD cookie);
+HRESULT WINAPI CoRevokeClassObject(DWORD cookie);
 // The class object of clsid: a registered one, or one made for a class of the layer.
-HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** out);
+HRESULT WINAPI CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid, void** out);

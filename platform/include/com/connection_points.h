@@ -7,10 +7,10 @@ class IConnectionPointContainer;
 
 class IConnectionPoint : public IUnknown {
 public:
-    virtual HRESULT GetConnectionInterface(IID* iid) = 0;
-    virtual HRESULT GetConnectionPointContainer(IConnectionPointContainer** out) = 0;
-    virtual HRESULT Advise(IUnknown* sink, DWORD* cookie) = 0;
-    virtual HRESULT Unadvise(DWORD cookie) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) = 0;
 
 protected:
     ~IConnectionPoint() = default;
@@ -19,7 +19,7 @@ inline constexpr IID IID_IConnectionPoint{0xB196B286, 0xBAB4, 0x101A, {0xB6, 0x9
 
 class IConnectionPointContainer : public IUnknown {
 public:
-    virtual HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** out) = 0;
 
 protected:
     ~IConnectionPointContainer() = default;

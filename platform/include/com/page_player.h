@@ -13,9 +13,9 @@ class IPagePlayer : public IUnknown {
 public:
     // The folder (a Windows path, without a trailing separator) of the player's files. Pages
     // may load every file in it and nothing outside it.
-    virtual HRESULT GetFolder(BSTR* folder) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFolder(BSTR* folder) = 0;
     // The file name, inside that folder, of the script a page runs to load the player.
-    virtual HRESULT GetLoader(BSTR* fileName) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLoader(BSTR* fileName) = 0;
 
 protected:
     ~IPagePlayer() = default;

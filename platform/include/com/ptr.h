@@ -81,7 +81,7 @@ private:
 
 class CComVariant : public VARIANT {
 public:
-    CComVariant() = default;
+    CComVariant() { VariantInit(this); }
     CComVariant(const CComVariant&) = delete;
     CComVariant& operator=(const CComVariant&) = delete;
     ~CComVariant() { VariantClear(this); }

@@ -17,13 +17,13 @@ enum DEV_CONSOLE_MESSAGE_LEVEL : int {
 // Strings may be null: a null fileUrl means the message names no file.
 class IDeveloperConsoleMessageReceiver : public IUnknown {
 public:
-    virtual HRESULT Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    virtual HRESULT STDMETHODCALLTYPE Write(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                           const WCHAR* messageText) = 0;
-    virtual HRESULT WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    virtual HRESULT STDMETHODCALLTYPE WriteWithUrl(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                  const WCHAR* messageText, const WCHAR* fileUrl) = 0;
-    virtual HRESULT WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    virtual HRESULT STDMETHODCALLTYPE WriteWithUrlAndLine(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                         const WCHAR* messageText, const WCHAR* fileUrl, ULONG line) = 0;
-    virtual HRESULT WriteWithUrlLineAndColumn(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
+    virtual HRESULT STDMETHODCALLTYPE WriteWithUrlLineAndColumn(const WCHAR* source, DEV_CONSOLE_MESSAGE_LEVEL level, int messageId,
                                               const WCHAR* messageText, const WCHAR* fileUrl, ULONG line,
                                               ULONG column) = 0;
 

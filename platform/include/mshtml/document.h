@@ -7,13 +7,20 @@ class IHTMLElement;
 class IHTMLElementCollection;
 class IHTMLLocation;
 
+// A node of a document's tree; the program only asks it for other interfaces.
+class IHTMLDOMNode : public IDispatch {
+protected:
+    ~IHTMLDOMNode() = default;
+};
+inline constexpr IID IID_IHTMLDOMNode{0x3050F5DA, 0x98B5, 0x11CF, {0xBB, 0x82, 0x00, 0xAA, 0x00, 0xBD, 0xCE, 0x0B}};
+
 class IHTMLDocument2 : public IDispatch {
 public:
-    virtual HRESULT get_title(BSTR* out) = 0;
-    virtual HRESULT get_body(IHTMLElement** out) = 0;
-    virtual HRESULT get_URL(BSTR* out) = 0;
-    virtual HRESULT get_location(IHTMLLocation** out) = 0;
-    virtual HRESULT get_scripts(IHTMLElementCollection** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_title(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_body(IHTMLElement** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_URL(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_location(IHTMLLocation** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_scripts(IHTMLElementCollection** out) = 0;
 
 protected:
     ~IHTMLDocument2() = default;
@@ -22,8 +29,8 @@ inline constexpr IID IID_IHTMLDocument2{0x332C4425, 0x26CB, 0x11D0, {0xB4, 0x83,
 
 class IHTMLDocument5 : public IDispatch {
 public:
-    virtual HRESULT get_compatMode(BSTR* out) = 0;
-    virtual HRESULT get_doctype(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_compatMode(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_doctype(IHTMLDOMNode** out) = 0;
 
 protected:
     ~IHTMLDocument5() = default;
@@ -32,7 +39,7 @@ inline constexpr IID IID_IHTMLDocument5{0x3050F80C, 0x98B5, 0x11CF, {0xBB, 0x82,
 
 class IHTMLDocument6 : public IDispatch {
 public:
-    virtual HRESULT get_documentMode(VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_documentMode(VARIANT* out) = 0;
 
 protected:
     ~IHTMLDocument6() = default;
@@ -41,11 +48,11 @@ inline constexpr IID IID_IHTMLDocument6{0x30510417, 0x98B5, 0x11CF, {0xBB, 0x82,
 
 class IHTMLElement : public IDispatch {
 public:
-    virtual HRESULT get_innerHTML(BSTR* out) = 0;
-    virtual HRESULT get_innerText(BSTR* out) = 0;
-    virtual HRESULT get_id(BSTR* out) = 0;
-    virtual HRESULT getAttribute(BSTR name, LONG flags, VARIANT* out) = 0;
-    virtual HRESULT insertAdjacentHTML(BSTR where, BSTR html) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_innerHTML(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_innerText(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_id(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getAttribute(BSTR name, LONG flags, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE insertAdjacentHTML(BSTR where, BSTR html) = 0;
 
 protected:
     ~IHTMLElement() = default;
@@ -54,7 +61,7 @@ inline constexpr IID IID_IHTMLElement{0x3050F1FF, 0x98B5, 0x11CF, {0xBB, 0x82, 0
 
 class IHTMLElement2 : public IDispatch {
 public:
-    virtual HRESULT getElementsByTagName(BSTR name, IHTMLElementCollection** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE getElementsByTagName(BSTR name, IHTMLElementCollection** out) = 0;
 
 protected:
     ~IHTMLElement2() = default;
@@ -63,8 +70,8 @@ inline constexpr IID IID_IHTMLElement2{0x3050F434, 0x98B5, 0x11CF, {0xBB, 0x82, 
 
 class IHTMLElementCollection : public IDispatch {
 public:
-    virtual HRESULT get_length(LONG* out) = 0;
-    virtual HRESULT item(VARIANT name, VARIANT index, IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_length(LONG* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE item(VARIANT name, VARIANT index, IDispatch** out) = 0;
 
 protected:
     ~IHTMLElementCollection() = default;
@@ -73,7 +80,7 @@ inline constexpr IID IID_IHTMLElementCollection{0x3050F21F, 0x98B5, 0x11CF, {0xB
 
 class IHTMLLocation : public IDispatch {
 public:
-    virtual HRESULT toString(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE toString(BSTR* out) = 0;
 
 protected:
     ~IHTMLLocation() = default;
@@ -82,8 +89,8 @@ inline constexpr IID IID_IHTMLLocation{0x163BB1E0, 0x6E00, 0x11CF, {0x83, 0x7A, 
 
 class IHTMLScriptElement : public IDispatch {
 public:
-    virtual HRESULT get_src(BSTR* out) = 0;
-    virtual HRESULT get_text(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_src(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_text(BSTR* out) = 0;
 
 protected:
     ~IHTMLScriptElement() = default;
@@ -92,7 +99,7 @@ inline constexpr IID IID_IHTMLScriptElement{0x3050F28B, 0x98B5, 0x11CF, {0xBB, 0
 
 class IHTMLIFrameElement3 : public IDispatch {
 public:
-    virtual HRESULT get_contentDocument(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_contentDocument(IDispatch** out) = 0;
 
 protected:
     ~IHTMLIFrameElement3() = default;

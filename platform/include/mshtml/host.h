@@ -32,22 +32,22 @@ struct OLECMDTEXT;
 
 class IDocHostUIHandler : public IUnknown {
 public:
-    virtual HRESULT ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) = 0;
-    virtual HRESULT GetHostInfo(DOCHOSTUIINFO* info) = 0;
-    virtual HRESULT ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
+    virtual HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD id, POINT* pt, IUnknown* commandTarget, IDispatch* object) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ShowUI(DWORD id, IOleInPlaceActiveObject* active, IOleCommandTarget* commandTarget,
                            IOleInPlaceFrame* frame, IOleInPlaceUIWindow* doc) = 0;
-    virtual HRESULT HideUI() = 0;
-    virtual HRESULT UpdateUI() = 0;
-    virtual HRESULT EnableModeless(BOOL enable) = 0;
-    virtual HRESULT OnDocWindowActivate(BOOL activate) = 0;
-    virtual HRESULT OnFrameWindowActivate(BOOL activate) = 0;
-    virtual HRESULT ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) = 0;
-    virtual HRESULT TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) = 0;
-    virtual HRESULT GetOptionKeyPath(WCHAR** key, DWORD reserved) = 0;
-    virtual HRESULT GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) = 0;
-    virtual HRESULT GetExternal(IDispatch** out) = 0;
-    virtual HRESULT TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) = 0;
-    virtual HRESULT FilterDataObject(IDataObject* object, IDataObject** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE HideUI() = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateUI() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EnableModeless(BOOL enable) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL activate) = 0;
+    virtual HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL activate) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ResizeBorder(const RECT* border, IOleInPlaceUIWindow* window, BOOL frameWindow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG* msg, const GUID* group, DWORD command) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetOptionKeyPath(WCHAR** key, DWORD reserved) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget* dropTarget, IDropTarget** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetExternal(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD translate, WCHAR* url, WCHAR** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject* object, IDataObject** out) = 0;
 
 protected:
     ~IDocHostUIHandler() = default;
@@ -56,8 +56,8 @@ inline constexpr IID IID_IDocHostUIHandler{0xBD3F23C0, 0xD43E, 0x11CF, {0x89, 0x
 
 class IOleCommandTarget : public IUnknown {
 public:
-    virtual HRESULT QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT* text) = 0;
-    virtual HRESULT Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryStatus(const GUID* group, ULONG count, OLECMD* commands, OLECMDTEXT* text) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) = 0;
 
 protected:
     ~IOleCommandTarget() = default;
@@ -69,7 +69,7 @@ constexpr DWORD IDM_REMOVECONSOLEMESSAGERECEIVER = 3801;
 
 class IServiceProvider : public IUnknown {
 public:
-    virtual HRESULT QueryService(REFGUID service, REFIID iid, void** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void** out) = 0;
 
 protected:
     ~IServiceProvider() = default;
@@ -78,7 +78,7 @@ inline constexpr IID IID_IServiceProvider{0x6D5140C1, 0x7436, 0x11CE, {0x80, 0x3
 
 class IAuthenticate : public IUnknown {
 public:
-    virtual HRESULT Authenticate(HWND* window, WCHAR** userName, WCHAR** password) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Authenticate(HWND* window, WCHAR** userName, WCHAR** password) = 0;
 
 protected:
     ~IAuthenticate() = default;
@@ -87,10 +87,10 @@ inline constexpr IID IID_IAuthenticate{0x79EAC9D0, 0xBAF9, 0x11CE, {0x8C, 0x82, 
 
 class IHTMLOMWindowServices : public IUnknown {
 public:
-    virtual HRESULT moveTo(LONG x, LONG y) = 0;
-    virtual HRESULT moveBy(LONG dx, LONG dy) = 0;
-    virtual HRESULT resizeTo(LONG cx, LONG cy) = 0;
-    virtual HRESULT resizeBy(LONG dx, LONG dy) = 0;
+    virtual HRESULT STDMETHODCALLTYPE moveTo(LONG x, LONG y) = 0;
+    virtual HRESULT STDMETHODCALLTYPE moveBy(LONG dx, LONG dy) = 0;
+    virtual HRESULT STDMETHODCALLTYPE resizeTo(LONG cx, LONG cy) = 0;
+    virtual HRESULT STDMETHODCALLTYPE resizeBy(LONG dx, LONG dy) = 0;
 
 protected:
     ~IHTMLOMWindowServices() = default;
@@ -99,10 +99,11 @@ inline constexpr IID IID_IHTMLOMWindowServices{0x3050F5FC, 0x98B5, 0x11CF, {0xBB
 
 class IBindCtx;
 class IMoniker;
+struct BINDINFO;
 class IDownloadManager : public IUnknown {
 public:
-    virtual HRESULT Download(IMoniker* moniker, IBindCtx* context, DWORD bindVerb, LONG grfBINDF,
-                             void* bindInfo, const WCHAR* headers, const WCHAR* redirect,
+    virtual HRESULT STDMETHODCALLTYPE Download(IMoniker* moniker, IBindCtx* context, DWORD bindVerb, LONG grfBINDF,
+                             BINDINFO* bindInfo, const WCHAR* headers, const WCHAR* redirect,
                              UINT codePage) = 0;
 
 protected:
@@ -113,7 +114,7 @@ inline constexpr IID IID_IDownloadManager{0x988934A4, 0x064B, 0x11D3, {0xBB, 0x8
 // The shell's helper object that pages see as window.external.
 class IShellUIHelper : public IDispatch {
 public:
-    virtual HRESULT AddFavorite(BSTR url, VARIANT* title) = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddFavorite(BSTR url, VARIANT* title) = 0;
 
 protected:
     ~IShellUIHelper() = default;

@@ -18,35 +18,37 @@ enum READYSTATE : int {
     READYSTATE_COMPLETE = 4,
 };
 using SHANDLE_PTR = LONG_PTR;
+// Flags of Navigate and Navigate2.
+enum BrowserNavConstants : int { navNoHistory = 0x2 };
 
 class IWebBrowser : public IDispatch {
 public:
-    virtual HRESULT GoBack() = 0;
-    virtual HRESULT GoForward() = 0;
-    virtual HRESULT GoHome() = 0;
-    virtual HRESULT GoSearch() = 0;
-    virtual HRESULT Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
+    virtual HRESULT STDMETHODCALLTYPE GoBack() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GoForward() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GoHome() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GoSearch() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                              VARIANT* headers) = 0;
-    virtual HRESULT Refresh() = 0;
-    virtual HRESULT Refresh2(VARIANT* level) = 0;
-    virtual HRESULT Stop() = 0;
-    virtual HRESULT get_Application(IDispatch** out) = 0;
-    virtual HRESULT get_Parent(IDispatch** out) = 0;
-    virtual HRESULT get_Container(IDispatch** out) = 0;
-    virtual HRESULT get_Document(IDispatch** out) = 0;
-    virtual HRESULT get_TopLevelContainer(VARIANT_BOOL* out) = 0;
-    virtual HRESULT get_Type(BSTR* out) = 0;
-    virtual HRESULT get_Left(LONG* out) = 0;
-    virtual HRESULT put_Left(LONG value) = 0;
-    virtual HRESULT get_Top(LONG* out) = 0;
-    virtual HRESULT put_Top(LONG value) = 0;
-    virtual HRESULT get_Width(LONG* out) = 0;
-    virtual HRESULT put_Width(LONG value) = 0;
-    virtual HRESULT get_Height(LONG* out) = 0;
-    virtual HRESULT put_Height(LONG value) = 0;
-    virtual HRESULT get_LocationName(BSTR* out) = 0;
-    virtual HRESULT get_LocationURL(BSTR* out) = 0;
-    virtual HRESULT get_Busy(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Refresh() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Refresh2(VARIANT* level) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Application(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Parent(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Container(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Document(IDispatch** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TopLevelContainer(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Type(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Left(LONG* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Left(LONG value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Top(LONG* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Top(LONG value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Width(LONG* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Width(LONG value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Height(LONG* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Height(LONG value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LocationName(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Busy(VARIANT_BOOL* out) = 0;
 
 protected:
     ~IWebBrowser() = default;
@@ -54,26 +56,26 @@ protected:
 
 class IWebBrowserApp : public IWebBrowser {
 public:
-    virtual HRESULT Quit() = 0;
-    virtual HRESULT ClientToWindow(int* cx, int* cy) = 0;
-    virtual HRESULT PutProperty(BSTR property, VARIANT value) = 0;
-    virtual HRESULT GetProperty(BSTR property, VARIANT* value) = 0;
-    virtual HRESULT get_Name(BSTR* out) = 0;
-    virtual HRESULT get_HWND(SHANDLE_PTR* out) = 0;
-    virtual HRESULT get_FullName(BSTR* out) = 0;
-    virtual HRESULT get_Path(BSTR* out) = 0;
-    virtual HRESULT get_Visible(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_Visible(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_StatusBar(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_StatusBar(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_StatusText(BSTR* out) = 0;
-    virtual HRESULT put_StatusText(BSTR value) = 0;
-    virtual HRESULT get_ToolBar(int* out) = 0;
-    virtual HRESULT put_ToolBar(int value) = 0;
-    virtual HRESULT get_MenuBar(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_MenuBar(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_FullScreen(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_FullScreen(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Quit() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ClientToWindow(int* cx, int* cy) = 0;
+    virtual HRESULT STDMETHODCALLTYPE PutProperty(BSTR property, VARIANT value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetProperty(BSTR property, VARIANT* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HWND(SHANDLE_PTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FullName(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StatusBar(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StatusBar(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_StatusText(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_StatusText(BSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ToolBar(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_ToolBar(int value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_MenuBar(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_MenuBar(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FullScreen(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_FullScreen(VARIANT_BOOL value) = 0;
 
 protected:
     ~IWebBrowserApp() = default;
@@ -81,26 +83,26 @@ protected:
 
 class IWebBrowser2 : public IWebBrowserApp {
 public:
-    virtual HRESULT Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
+    virtual HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                               VARIANT* headers) = 0;
-    virtual HRESULT QueryStatusWB(OLECMDID command, OLECMDF* status) = 0;
-    virtual HRESULT ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) = 0;
-    virtual HRESULT ShowBrowserBar(VARIANT* clsid, VARIANT* show, VARIANT* size) = 0;
-    virtual HRESULT get_ReadyState(READYSTATE* out) = 0;
-    virtual HRESULT get_Offline(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_Offline(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_Silent(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_Silent(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_RegisterAsBrowser(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_RegisterAsBrowser(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_RegisterAsDropTarget(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_RegisterAsDropTarget(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_TheaterMode(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_TheaterMode(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_AddressBar(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_AddressBar(VARIANT_BOOL value) = 0;
-    virtual HRESULT get_Resizable(VARIANT_BOOL* out) = 0;
-    virtual HRESULT put_Resizable(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE QueryStatusWB(OLECMDID command, OLECMDF* status) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExecWB(OLECMDID command, OLECMDEXECOPT option, VARIANT* in, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ShowBrowserBar(VARIANT* clsid, VARIANT* show, VARIANT* size) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ReadyState(READYSTATE* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Offline(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Offline(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Silent(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Silent(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RegisterAsBrowser(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RegisterAsBrowser(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RegisterAsDropTarget(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_RegisterAsDropTarget(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TheaterMode(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TheaterMode(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AddressBar(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AddressBar(VARIANT_BOOL value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Resizable(VARIANT_BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Resizable(VARIANT_BOOL value) = 0;
 
 protected:
     ~IWebBrowser2() = default;
@@ -134,4 +136,4 @@ constexpr DISPID DISPID_NEWWINDOW3 = 273;
 // NewWindow3 flags
 constexpr DWORD NWMF_USERINITED = 0x2;
 constexpr DWORD NWMF_FIRST = 0x4;
-constexpr DWORD NWMF_USERREQUESTED = 0x80000;
+constexpr DWORD NWMF_USERREQUESTED = 0x80;

@@ -7,138 +7,138 @@
 #include "win32/constants.h"
 
 // ---- Errors -------------------------------------------------------------------------
-DWORD GetLastError();
-void SetLastError(DWORD error);
+DWORD WINAPI GetLastError();
+void WINAPI SetLastError(DWORD error);
 
 // ---- Files, folders and modules -----------------------------------------------------
-BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
+BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
 // Writes the full path of the module (null: the executable) and returns its length,
 // or 0 on failure; a path longer than size is cut and ERROR_INSUFFICIENT_BUFFER set.
-DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
-HMODULE GetModuleHandleW(LPCWSTR name);
-HMODULE LoadLibraryW(LPCWSTR path);
-FARPROC GetProcAddress(HMODULE module, LPCSTR name);
-BOOL FreeLibrary(HMODULE module);
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+HMODULE WINAPI GetModuleHandleW(LPCWSTR name);
+HMODULE WINAPI LoadLibraryW(LPCWSTR path);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+BOOL WINAPI FreeLibrary(HMODULE module);
 
 // ---- Shell folders and shell execution ----------------------------------------------
-HRESULT SHGetFolderPathW(HWND owner, int folder, void* token, DWORD flags, LPWSTR path);
+HRESULT WINAPI SHGetFolderPathW(HWND owner, int folder, void* token, DWORD flags, LPWSTR path);
 // Returns a value greater than 32 on success.
-HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+HINSTANCE WINAPI ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
                         LPCWSTR directory, int show);
 
 // ---- Registry -----------------------------------------------------------------------
 // Predefined keys (HKEY_CLASSES_ROOT and the others) are declared in win32/constants.h.
-LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className,
+LONG WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+LONG WINAPI RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className,
                      DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
                      PHKEY result, DWORD* disposition);
-LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
+LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* dataSize);
-LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
-LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
-LONG RegCloseKey(HKEY key);
+LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName);
+LONG WINAPI RegCloseKey(HKEY key);
 
 // ---- Resources and version information ----------------------------------------------
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
-HGLOBAL LoadResource(HMODULE module, HRSRC resource);
-void* LockResource(HGLOBAL data);
-DWORD SizeofResource(HMODULE module, HRSRC resource);
-BOOL VerQueryValueW(const void* block, LPCWSTR subBlock, void** buffer, UINT* length);
-LANGID GetUserDefaultLangID();
-int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource);
+void* WINAPI LockResource(HGLOBAL data);
+DWORD WINAPI SizeofResource(HMODULE module, HRSRC resource);
+BOOL WINAPI VerQueryValueW(const void* block, LPCWSTR subBlock, void** buffer, UINT* length);
+LANGID WINAPI GetUserDefaultLangID();
+int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);
+HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 
 // ---- Date and time ------------------------------------------------------------------
 struct SYSTEMTIME {
     WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };
 // Null time: the current local time. Returns the characters written, terminator included.
-int GetDateFormatEx(LPCWSTR locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format,
+int WINAPI GetDateFormatEx(LPCWSTR locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format,
                     LPWSTR buffer, int size, LPCWSTR calendar);
-int GetTimeFormatEx(LPCWSTR locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format,
+int WINAPI GetTimeFormatEx(LPCWSTR locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format,
                     LPWSTR buffer, int size);
-void GetLocalTime(SYSTEMTIME* time);
+void WINAPI GetLocalTime(SYSTEMTIME* time);
 
 // ---- Critical sections --------------------------------------------------------------
 struct CRITICAL_SECTION {
     void* impl = nullptr;
 };
-void InitializeCriticalSection(CRITICAL_SECTION* section);
-void EnterCriticalSection(CRITICAL_SECTION* section);
-void LeaveCriticalSection(CRITICAL_SECTION* section);
-void DeleteCriticalSection(CRITICAL_SECTION* section);
+void WINAPI InitializeCriticalSection(CRITICAL_SECTION* section);
+void WINAPI EnterCriticalSection(CRITICAL_SECTION* section);
+void WINAPI LeaveCriticalSection(CRITICAL_SECTION* section);
+void WINAPI DeleteCriticalSection(CRITICAL_SECTION* section);
 
 // ---- Windows and messages -----------------------------------------------------------
-LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL IsWindow(HWND window);
-BOOL IsWindowVisible(HWND window);
-BOOL ShowWindow(HWND window, int command);
-BOOL DestroyWindow(HWND window);
-BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
-BOOL GetWindowRect(HWND window, LPRECT rect);
-BOOL GetClientRect(HWND window, LPRECT rect);
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
-LONG GetWindowLongW(HWND window, int index);
-LONG SetWindowLongW(HWND window, int index, LONG value);
-BOOL SetWindowTextW(HWND window, LPCWSTR text);
-int GetWindowTextW(HWND window, LPWSTR buffer, int max);
-int GetWindowTextLengthW(HWND window);
-HWND GetWindow(HWND window, UINT relation);
-HWND GetParent(HWND window);
-HWND GetDlgItem(HWND dialog, int id);
-HWND SetFocus(HWND window);
-HWND GetFocus();
-HWND GetActiveWindow();
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-BOOL EnableWindow(HWND window, BOOL enable);
-BOOL IsWindowEnabled(HWND window);
-HMONITOR MonitorFromWindow(HWND window, DWORD flags);
-BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
+LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI IsWindow(HWND window);
+BOOL WINAPI IsWindowVisible(HWND window);
+BOOL WINAPI ShowWindow(HWND window, int command);
+BOOL WINAPI DestroyWindow(HWND window);
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
+BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+LONG WINAPI GetWindowLongW(HWND window, int index);
+LONG WINAPI SetWindowLongW(HWND window, int index, LONG value);
+BOOL WINAPI SetWindowTextW(HWND window, LPCWSTR text);
+int WINAPI GetWindowTextW(HWND window, LPWSTR buffer, int max);
+int WINAPI GetWindowTextLengthW(HWND window);
+HWND WINAPI GetWindow(HWND window, UINT relation);
+HWND WINAPI GetParent(HWND window);
+HWND WINAPI GetDlgItem(HWND dialog, int id);
+HWND WINAPI SetFocus(HWND window);
+HWND WINAPI GetFocus();
+HWND WINAPI GetActiveWindow();
+BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+BOOL WINAPI IsWindowEnabled(HWND window);
+HMONITOR WINAPI MonitorFromWindow(HWND window, DWORD flags);
+BOOL WINAPI GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 
 // ---- Menus --------------------------------------------------------------------------
-HMENU GetMenu(HWND window);
-BOOL SetMenu(HWND window, HMENU menu);
+HMENU WINAPI GetMenu(HWND window);
+BOOL WINAPI SetMenu(HWND window, HMENU menu);
 // Returns the item's previous check state (MF_CHECKED or MF_UNCHECKED), or -1.
-DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
-UINT GetMenuState(HMENU menu, UINT item, UINT flags);
-int GetMenuItemCount(HMENU menu);
-UINT GetMenuItemID(HMENU menu, int position);
-HMENU GetSubMenu(HMENU menu, int position);
-int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags);
-HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
-BOOL DestroyMenu(HMENU menu);
+DWORD WINAPI CheckMenuItem(HMENU menu, UINT item, UINT check);
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags);
+int WINAPI GetMenuItemCount(HMENU menu);
+UINT WINAPI GetMenuItemID(HMENU menu, int position);
+HMENU WINAPI GetSubMenu(HMENU menu, int position);
+int WINAPI GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int max, UINT flags);
+HMENU WINAPI LoadMenuW(HINSTANCE instance, LPCWSTR name);
+BOOL WINAPI DestroyMenu(HMENU menu);
 
 // ---- Message boxes ------------------------------------------------------------------
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // ---- Keyboard -----------------------------------------------------------------------
-void keybd_event(BYTE key, BYTE scan, DWORD flags, std::uintptr_t extraInfo);
-short GetAsyncKeyState(int key);
+void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, std::uintptr_t extraInfo);
+short WINAPI GetAsyncKeyState(int key);
 
 // ---- Cursor -------------------------------------------------------------------------
-HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+HCURSOR WINAPI SetCursor(HCURSOR cursor);
+HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 
 // ---- Common controls ----------------------------------------------------------------
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize;
     DWORD dwICC;
 };
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
 // ---- Global memory: blocks a call hands to its caller (GMEM_FIXED: the handle is the address).
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
-HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
-HGLOBAL GlobalFree(HGLOBAL memory);  // null on success
+HGLOBAL WINAPI GlobalAlloc(UINT flags, std::size_t bytes);
+HGLOBAL WINAPI GlobalFree(HGLOBAL memory);  // null on success
 
 // ---- Code pages: only UTF-8 (CP_UTF8) is known. Unpaired surrogates become U+FFFD.
 constexpr UINT CP_UTF8 = 65001;
 // Converts wideLength characters (-1: up to and with the terminator) into out; with
 // outSize 0, returns the size needed. 0 with GetLastError on failure.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, char* out, int outSize,
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, char* out, int outSize,
                         const char* defaultChar, BOOL* usedDefault);

@@ -15,4 +15,4 @@ struct WINHTTP_CURRENT_USER_IE_PROXY_CONFIG {
 // On this desktop: the desktop's proxy settings when they are manual or automatic, else
 // the http_proxy, https_proxy, ftp_proxy, all_proxy and no_proxy variables of the
 // environment (either case). Members without a value are null (fAutoDetect FALSE).
-BOOL WinHttpGetIEProxyConfigForCurrentUser(WINHTTP_CURRENT_USER_IE_PROXY_CONFIG* config);
+BOOL WINAPI WinHttpGetIEProxyConfigForCurrentUser(WINHTTP_CURRENT_USER_IE_PROXY_CONFIG* config);

@@ -14,15 +14,16 @@ constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;  // the user's own configurati
 constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
 
-// The proxy of INTERNET_OPTION_PROXY. Its two lists are 8-bit text (read as UTF-8) even
-// for InternetSetOptionW. lpszProxy: entries "[<scheme>=][<proxy scheme>://]<host>[:<port>]"
+// The proxy of INTERNET_OPTION_PROXY. Its two lists are declared as wide strings, as in a
+// Unicode program's headers, but the call reads them as 8-bit text (UTF-8) even for
+// InternetSetOptionW: callers store the address of 8-bit text in them. lpszProxy: entries "[<scheme>=][<proxy scheme>://]<host>[:<port>]"
 // separated by blanks or semicolons; an entry without a scheme serves http, https and ftp,
 // "socks=" names a SOCKS server for every scheme without an entry of its own.
 // lpszProxyBypass: host patterns separated by blanks, semicolons or commas.
 struct INTERNET_PROXY_INFO {
     DWORD dwAccessType;
-    const char* lpszProxy;
-    const char* lpszProxyBypass;
+    LPCWSTR lpszProxy;
+    LPCWSTR lpszProxyBypass;
 };
 
 // INTERNET_OPTION_PER_CONNECTION_OPTION: options of the one (LAN) connection.
@@ -59,4 +60,4 @@ constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 // Sets an option. With a null handle the option holds for the whole process. FALSE with
 // GetLastError on failure; a proxy list without any usable server is refused
 // (ERROR_INVALID_PARAMETER) and the proxy in force stays as it was.
-BOOL InternetSetOptionW(HINTERNET internet, DWORD option, void* buffer, DWORD length);
+BOOL WINAPI InternetSetOptionW(HINTERNET internet, DWORD option, void* buffer, DWORD length);

@@ -1,0 +1,11 @@
+// Windows: connection points are the platform's; the framework adds its two helpers.
+#pragma once
+
+#include "com/com.h"
+
+#include <ocidl.h>
+
+// The framework's helpers: find the connection point for iid on source and advise or
+// unadvise sink with it.
+HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* cookie);
+HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie);

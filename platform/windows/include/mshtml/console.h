@@ -1,0 +1,4 @@
+// Windows: the developer console's receiver interface is the platform's own.
+#pragma once
+
+#include "mshtml/document.h"
