@@ -1,6 +1,7 @@
 // The cases every engine passes: what the control hears of navigations, what it reads of
 // documents, and what pages ask of it. Each engine's program instantiates them with its driver.
 #include <algorithm>
+#include <list>
 
 #include "engine_contract.h"
 #include "layer/engine_fault_page.h"
@@ -71,9 +72,10 @@ TEST_P(EngineContractTest, ACancelledNavigationLoadsNothing) {
 }
 
 TEST_P(EngineContractTest, AFrameThatDoesNotLoadStaysEmptyAndThePageCompletes) {
+    std::list<RecordingClient> clients;  // engines outlive a round: so must the clients they report to
     for (bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "unreachable");
-        RecordingClient client;
+        RecordingClient& client = clients.emplace_back();
         platform::Engine& engine = MakeEngine(client);
         const std::string inner = cancelled ? driver->Serve("blocked.html", Simple("Blocked", "<p>blocked</p>"))
                                             : driver->UnreachableAddress();
@@ -183,9 +185,11 @@ TEST_P(EngineContractTest, MarkupIsInsertedAtTheBodysEdges) {
 
 TEST_P(EngineContractTest, ANewWindowLoadsInTheEngineTheHostGivesOrIsRefused) {
     const RECT geometry{100, 50, 500, 350};
+    std::list<RecordingClient> clients;  // engines outlive a round: so must the clients they report to
     for (bool given : {true, false}) {
         SCOPED_TRACE(given ? "given" : "refused");
-        RecordingClient opener, popup;
+        RecordingClient& opener = clients.emplace_back();
+        RecordingClient& popup = clients.emplace_back();
         platform::Engine& main = MakeEngine(opener);
         platform::Engine& second = MakeEngine(popup);
         if (given) opener.newWindowEngine = &second;
@@ -253,9 +257,10 @@ TEST_P(EngineContractTest, ConsoleMessagesCarryLevelTextAndPlace) {
 }
 
 TEST_P(EngineContractTest, AnUncaughtErrorGoesToTheConsoleAndToTheHostWhenItWantsThem) {
+    std::list<RecordingClient> clients;  // engines outlive a round: so must the clients they report to
     for (bool toHost : {true, false}) {
         SCOPED_TRACE(toHost ? "to the host" : "console only");
-        RecordingClient client;
+        RecordingClient& client = clients.emplace_back();
         platform::EngineOptions options;
         options.scriptErrorsToHost = toHost;
         platform::Engine& engine = MakeEngine(client, options);
