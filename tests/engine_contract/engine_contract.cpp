@@ -75,13 +75,13 @@ std::string ActionStatement(const PageAction& action) {
     return {};
 }
 
-std::string BodyMarkup(const PageSpec& page) {
+std::string BodyMarkup(const PageDescription& page) {
     std::string body = page.body;
     for (const std::string& frame : page.frames) body += "<iframe src=\"" + frame + "\"></iframe>";
     return body;
 }
 
-PageMarkup RenderPage(const PageSpec& page) {
+PageMarkup RenderPage(const PageDescription& page) {
     PageMarkup markup;
     ULONG line = 1;
     auto add = [&](const std::string& text) {

@@ -44,7 +44,7 @@ struct PageScript {
 };
 
 // A page as a case writes it; both drivers make the same document of it.
-struct PageSpec {
+struct PageDescription {
     std::string title;
     bool doctype = true;  // <!DOCTYPE html>: standards mode; without it quirks mode
     std::vector<PageScript> scripts;    // in the head
@@ -58,9 +58,9 @@ struct PageMarkup {
     std::string html;
     std::vector<ULONG> actionLines;
 };
-PageMarkup RenderPage(const PageSpec& page);
+PageMarkup RenderPage(const PageDescription& page);
 // The body's markup as the engine holds it: the body and then the iframes.
-std::string BodyMarkup(const PageSpec& page);
+std::string BodyMarkup(const PageDescription& page);
 // The statement the page runs for an action (its column is where the call starts).
 std::string ActionStatement(const PageAction& action);
 
@@ -71,7 +71,7 @@ public:
     virtual std::string Unavailable() = 0;
     // Serves a page under name; gives its address. otherOrigin: from another origin than
     // the rest of the case's pages.
-    virtual std::string Serve(const std::string& name, const PageSpec& page, bool otherOrigin = false) = 0;
+    virtual std::string Serve(const std::string& name, const PageDescription& page, bool otherOrigin = false) = 0;
     // Serves a file no engine shows as a page (an archive): it can only be downloaded.
     virtual std::string ServeDownload(const std::string& name) = 0;
     // An address on this machine where nothing answers.

@@ -12,8 +12,8 @@ namespace {
 using platform::DocumentData;
 using platform::ScriptWindowOp;
 
-PageSpec Simple(std::string title, std::string body = "<p>text</p>") {
-    PageSpec page;
+PageDescription Simple(std::string title, std::string body = "<p>text</p>") {
+    PageDescription page;
     page.title = std::move(title);
     page.body = std::move(body);
     return page;
@@ -38,7 +38,7 @@ TEST_P(EngineContractTest, FramesReportTheirOwnLoadsInsideTheTopLevelOne) {
     RecordingClient client;
     platform::Engine& engine = MakeEngine(client);
     const std::string inner = driver->Serve("inner.html", Simple("Inner", "<p>inside</p>"));
-    PageSpec outer = Simple("Outer", "<p>outside</p>");
+    PageDescription outer = Simple("Outer", "<p>outside</p>");
     outer.frames = {inner};
     const std::string url = driver->Serve("outer.html", outer);
     ASSERT_TRUE(Load(engine, client, url)) << client.All();
@@ -79,7 +79,7 @@ TEST_P(EngineContractTest, AFrameThatDoesNotLoadStaysEmptyAndThePageCompletes) {
         platform::Engine& engine = MakeEngine(client);
         const std::string inner = cancelled ? driver->Serve("blocked.html", Simple("Blocked", "<p>blocked</p>"))
                                             : driver->UnreachableAddress();
-        PageSpec outer = Simple("Outer", "<p>outside</p>");
+        PageDescription outer = Simple("Outer", "<p>outside</p>");
         outer.frames = {inner};
         const std::string url = driver->Serve(cancelled ? "outer-blocked.html" : "outer-unreached.html", outer);
         if (cancelled) client.cancel = inner;
@@ -103,11 +103,11 @@ TEST_P(EngineContractTest, AFrameThatDoesNotLoadStaysEmptyAndThePageCompletes) {
 TEST_P(EngineContractTest, ADocumentIsReadWithTheFieldsAskedFor) {
     RecordingClient client;
     platform::Engine& engine = MakeEngine(client);
-    PageSpec innerPage = Simple("Inner", "<p>inside</p>");
+    PageDescription innerPage = Simple("Inner", "<p>inside</p>");
     innerPage.doctype = false;
     const std::string inner = driver->Serve("inner-read.html", innerPage);
     const std::string foreign = driver->Serve("foreign.html", Simple("Foreign", "<p>theirs</p>"), true);
-    PageSpec page = Simple("Read me", "<p id=\"a\">outside &amp; \"in\"</p>");
+    PageDescription page = Simple("Read me", "<p id=\"a\">outside &amp; \"in\"</p>");
     page.scripts = {{std::string("data:text/javascript,var fromFile=1;"), ""}, {std::nullopt, "var inline = 2;"}};
     page.frames = {inner, foreign};
     const std::string url = driver->Serve("read.html", page);
@@ -194,7 +194,7 @@ TEST_P(EngineContractTest, ANewWindowLoadsInTheEngineTheHostGivesOrIsRefused) {
         platform::Engine& second = MakeEngine(popup);
         if (given) opener.newWindowEngine = &second;
         const std::string target = driver->Serve("popup.html", Simple("Popup"));
-        PageSpec page = Simple("Opener");
+        PageDescription page = Simple("Opener");
         page.actions = {Open(target, geometry)};
         const std::string url = driver->Serve(given ? "opener.html" : "opener-refused.html", page);
         ASSERT_TRUE(Load(main, opener, url)) << opener.All();
@@ -220,7 +220,7 @@ TEST_P(EngineContractTest, ANewWindowLoadsInTheEngineTheHostGivesOrIsRefused) {
 TEST_P(EngineContractTest, WindowOperationsAndCloseAreTheHostsToCarryOut) {
     RecordingClient client;
     platform::Engine& engine = MakeEngine(client);
-    PageSpec page = Simple("Operations");
+    PageDescription page = Simple("Operations");
     page.actions = {WindowOp(ScriptWindowOp::MoveTo, 10, 20), WindowOp(ScriptWindowOp::MoveBy, -5, 5),
                     WindowOp(ScriptWindowOp::ResizeTo, 640, 480), WindowOp(ScriptWindowOp::ResizeBy, 20, -10),
                     Close()};
@@ -237,7 +237,7 @@ TEST_P(EngineContractTest, WindowOperationsAndCloseAreTheHostsToCarryOut) {
 TEST_P(EngineContractTest, ConsoleMessagesCarryLevelTextAndPlace) {
     RecordingClient client;
     platform::Engine& engine = MakeEngine(client);
-    PageSpec page = Simple("Console");
+    PageDescription page = Simple("Console");
     // Each call has two arguments: WebKitGTK's script engine leaves the script's own frame
     // out of the stack of a script whose calls have one literal argument each, and the
     // place is read from that stack.
@@ -264,7 +264,7 @@ TEST_P(EngineContractTest, AnUncaughtErrorGoesToTheConsoleAndToTheHostWhenItWant
         platform::EngineOptions options;
         options.scriptErrorsToHost = toHost;
         platform::Engine& engine = MakeEngine(client, options);
-        PageSpec page = Simple("Errors");
+        PageDescription page = Simple("Errors");
         page.actions = {Throw("boom"), Log(0, "after", 1)};
         const std::string url = driver->Serve(toHost ? "errors.html" : "quiet.html", page);
         const std::string line = std::to_string(RenderPage(page).actionLines[0]);

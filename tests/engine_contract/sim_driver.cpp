@@ -24,25 +24,25 @@ public:
     }
     std::string Unavailable() override { return {}; }
 
-    std::string Serve(const std::string& name, const PageSpec& spec, bool otherOrigin) override {
+    std::string Serve(const std::string& name, const PageDescription& described, bool otherOrigin) override {
         const std::string url = std::string(otherOrigin ? kOtherOrigin : kOrigin) + "/" + name;
         sim::Page page;
-        page.title = W(spec.title);
-        page.body = W(BodyMarkup(spec));
+        page.title = W(described.title);
+        page.body = W(BodyMarkup(described));
         page.frames.clear();
-        for (const std::string& frame : spec.frames) page.frames.push_back(W(frame));
-        if (!spec.doctype) {
+        for (const std::string& frame : described.frames) page.frames.push_back(W(frame));
+        if (!described.doctype) {
             page.doctype.reset();
             page.compatMode = WIDE("BackCompat");
         }
-        for (const PageScript& script : spec.scripts)
+        for (const PageScript& script : described.scripts)
             page.scripts.emplace_back(platform::ScriptData{script.src ? std::optional(W(*script.src)) : std::nullopt,
                                                            W(script.text)});
         // Each action is a script of its own, its statement on a line of its own.
-        for (const PageAction& action : spec.actions)
+        for (const PageAction& action : described.actions)
             page.scripts.emplace_back(platform::ScriptData{std::nullopt, W("\n" + ActionStatement(action) + "\n")});
         session_.desktop.AddPage(W(url), std::move(page));
-        actions_[url] = {spec.actions, RenderPage(spec).actionLines};
+        actions_[url] = {described.actions, RenderPage(described).actionLines};
         return url;
     }
 

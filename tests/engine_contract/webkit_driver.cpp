@@ -61,7 +61,7 @@ public:
         return StartServer() ? std::string() : std::string("the loopback server did not start");
     }
 
-    std::string Serve(const std::string& name, const PageSpec& page, bool otherOrigin) override {
+    std::string Serve(const std::string& name, const PageDescription& page, bool otherOrigin) override {
         std::ofstream(site_ + "/" + name) << RenderPage(page).html;
         return (otherOrigin ? "http://localhost:" : "http://127.0.0.1:") + std::to_string(port_) + "/" + name;
     }
