@@ -2,8 +2,10 @@
 // its DocumentComplete handling (console registration and, with logging on, the document
 // dump) for pages of 10 KB, 1 MB and 5 MB of body HTML with 200 script elements, with
 // logging off and on, and the processor time the program's thread spends in that handling,
-// which depends little on how loaded the machine is; then the log writer's rate in lines per
-// second, flushing each line.
+// which depends little on how loaded the machine is, with where the navigation's time goes
+// (to NavigateComplete2; the web processes' processor time before and in the handling, and
+// after it until the next page); then the log writer's rate in lines per second, flushing
+// each line.
 // Runs the real main window on the desktop engine. Not a test: it prints figures.
 //
 //   dump_bench <page folder> [runs per case (default 5)]
@@ -13,13 +15,16 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "afx/app.h"
 #include "crt/crt.h"
@@ -60,12 +65,50 @@ std::string MakePage(std::size_t bodyBytes) {
     return page + body + "</body></html>\n";
 }
 
+// Processor time of this program's web processes (every thread), in milliseconds: what the
+// engine spends on a page whatever the machine's load does to the wall-clock times.
+double WebProcessCpuMs() {
+    const auto parentOf = [](long pid) -> long {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) return 0;
+        long parent = 0;
+        char state = 0;
+        std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &parent);
+        return parent;
+    };
+    const long self = getpid();
+    double total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        std::getline(comm, command);
+        if (command.rfind("WebKitWebProces", 0) != 0) continue;
+        bool ours = false;
+        for (long pid = std::stol(name), depth = 0; pid > 1 && depth < 4 && !ours; ++depth)
+            ours = (pid = parentOf(pid)) == self;
+        if (!ours) continue;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(entry.path() / "task", error)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double ns = 0;
+            if (schedstat >> ns) total += ns / 1e6;
+        }
+    }
+    return total;
+}
+
 // The main window, timing its DocumentComplete handling of top-level documents.
 class TimedMainWindow : public CCorvaleDlg {
     DECLARE_EVENTSINK_MAP()
 public:
     TimedMainWindow() : CCorvaleDlg(false) {}
     void OnTimedDocumentComplete(IDispatch* disp, VARIANT* url) {
+        if (measuringWebCpu) handlerStartWebCpu = WebProcessCpuMs();
         const Clock::time_point start = Clock::now();
         const double startCpu = ThreadCpuMs();
         CCorvaleDlg::OnDocumentComplete(disp, url);
@@ -76,7 +119,14 @@ public:
         if (m_pBrowserApp) m_pBrowserApp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&browser));
         if (frame.get() == browser.get() && onTopLevelComplete) onTopLevelComplete();
     }
+    void OnNavigateComplete(IDispatch* disp, LPCWSTR url) override {
+        CCorvaleDlg::OnNavigateComplete(disp, url);
+        if (!navigated) navigated = Clock::now();
+    }
     std::function<void()> onTopLevelComplete;
+    bool measuringWebCpu = false;
+    double handlerStartWebCpu = 0;  // the web processes' processor time as the handling began
+    std::optional<Clock::time_point> navigated;  // the first NavigateComplete2 of the navigation
     double handlerMs = 0;     // of the last DocumentComplete
     double handlerCpuMs = 0;  // the processor time of this thread in it
 };
@@ -101,8 +151,10 @@ class Bench {
 public:
     Bench(TimedMainWindow& window, WString startUrl, std::vector<PageCase> cases, int runs)
         : window_(window), cases_(std::move(cases)), runs_(runs), times_(cases_.size()),
-          handlerTimes_(cases_.size()), handlerCpu_(cases_.size()), startUrl_(std::move(startUrl)) {
+          handlerTimes_(cases_.size()), handlerCpu_(cases_.size()), toNavigated_(cases_.size()), webCpu_(cases_.size()), webLoadCpu_(cases_.size()),
+          afterCpu_(cases_.size()), startUrl_(std::move(startUrl)) {
         window_.onTopLevelComplete = [this] { Completed(); };
+        window_.measuringWebCpu = true;
     }
 
     void Report() const {
@@ -128,6 +180,19 @@ public:
         for (std::size_t c = 0; c < cases_.size(); ++c)
             std::printf("%-6s %10.1f ms %21.1f ms\n", cases_[c].name, Median(handlerCpu_[c][0]),
                         Median(handlerCpu_[c][1]));
+        std::printf("Navigation start to NavigateComplete2 (median):\n");
+        for (std::size_t c = 0; c < cases_.size(); ++c)
+            std::printf("%-6s %10.1f ms %21.1f ms\n", cases_[c].name, Median(toNavigated_[c][0]),
+                        Median(toNavigated_[c][1]));
+        std::printf("Processor time of the web processes (median): navigation start to the end of the\n"
+                    "handling, and from there to the next measured start (through the start page):\n");
+        for (std::size_t c = 0; c < cases_.size(); ++c)
+            std::printf("%-6s %10.1f ms %7.1f ms %12.1f ms %7.1f ms\n", cases_[c].name, Median(webCpu_[c][0]),
+                        Median(afterCpu_[c][0]), Median(webCpu_[c][1]), Median(afterCpu_[c][1]));
+        std::printf("Of that, the web processes before the handling began (median):\n");
+        for (std::size_t c = 0; c < cases_.size(); ++c)
+            std::printf("%-6s %10.1f ms %21.1f ms\n", cases_[c].name, Median(webLoadCpu_[c][0]),
+                        Median(webLoadCpu_[c][1]));
         std::printf("all runs, ms (off | on):\n");
         for (std::size_t c = 0; c < cases_.size(); ++c) {
             std::printf("  %-6s", cases_[c].name);
@@ -171,6 +236,10 @@ private:
         const std::string url = "file://" + cases_[current_ / 2].file + "?run=" + std::to_string(step_);
         const WString address = text::FromUtf8(url);
         measuring_ = true;
+        window_.navigated.reset();
+        const double cpu = WebProcessCpuMs();
+        if (lastCompletedCpu_ >= 0) afterCpu_[last_ / 2][last_ % 2].push_back(cpu - lastCompletedCpu_);
+        startedCpu_ = cpu;
         started_ = Clock::now();
         window_.Navigate(address.c_str());
     }
@@ -181,6 +250,14 @@ private:
             times_[current_ / 2][current_ % 2].push_back(ms);
             handlerTimes_[current_ / 2][current_ % 2].push_back(window_.handlerMs);
             handlerCpu_[current_ / 2][current_ % 2].push_back(window_.handlerCpuMs);
+            const double cpu = WebProcessCpuMs();
+            webCpu_[current_ / 2][current_ % 2].push_back(cpu - startedCpu_);
+            webLoadCpu_[current_ / 2][current_ % 2].push_back(window_.handlerStartWebCpu - startedCpu_);
+            lastCompletedCpu_ = cpu;
+            last_ = current_;
+            const Clock::time_point navigated = window_.navigated.value_or(started_);
+            toNavigated_[current_ / 2][current_ % 2].push_back(
+                std::chrono::duration<double, std::milli>(navigated - started_).count());
             ++step_;
             backToStart_ = true;
         }
@@ -193,6 +270,12 @@ private:
     std::vector<std::array<std::vector<double>, 2>> times_;  // per case: logging off, on
     std::vector<std::array<std::vector<double>, 2>> handlerTimes_;  // the DocumentComplete handling alone
     std::vector<std::array<std::vector<double>, 2>> handlerCpu_;    // its processor time
+    std::vector<std::array<std::vector<double>, 2>> toNavigated_;   // start to NavigateComplete2
+    std::vector<std::array<std::vector<double>, 2>> webCpu_;    // web processes, start to handled
+    std::vector<std::array<std::vector<double>, 2>> webLoadCpu_;  // web processes, start to handling
+    std::vector<std::array<std::vector<double>, 2>> afterCpu_;  // web processes, until the next start
+    double startedCpu_ = 0, lastCompletedCpu_ = -1;
+    std::size_t last_ = 0;
     std::size_t step_ = 0, current_ = 0;
     bool measuring_ = false, backToStart_ = false;
     Clock::time_point started_;
