@@ -1,0 +1,9 @@
+# The test programs built for Windows from the project's own test sources, and run there (on
+# this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
+# build, whose tests build and run them. For each program: its sources, relative to tests/.
+set(PELMARIN_WINDOWS_TEST_PROGRAMS
+  settings_bookmark_encoding_test
+  diagnostics_log_format_test
+)
+set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
+set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
