@@ -9,6 +9,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   platform_registry_test
   mainwindow_browser_emulation_test
   platform_version_query_test
+  platform_files_api_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -18,3 +19,4 @@ set(platform_registry_test_SOURCES platform/registry_api_test.cpp)
 set(mainwindow_browser_emulation_test_SOURCES mainwindow/browser_emulation_test.cpp)
 # The blocks are made by the layer's builder, queried by the platform.
 set(platform_version_query_test_SOURCES platform/version_query_test.cpp ../platform/core/version/version_block.cpp)
+set(platform_files_api_test_SOURCES platform/files_api_test.cpp)
