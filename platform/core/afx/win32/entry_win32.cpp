@@ -1,0 +1,11 @@
+// The process entry of the Windows program. COM is left to the application object, which
+// initialises it itself as the apartment it needs.
+#include "afx/app.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+    return AfxRunApplication();
+}
