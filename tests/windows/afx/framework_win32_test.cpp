@@ -404,6 +404,30 @@ TEST(Application, NamesComeFromTheExecutable) {
     EXPECT_EQ(WString(AfxGetApp()->m_pszAppName), WIDE("FrameworkTest")) << "the name the constructor was given";
 }
 
+TEST(Application, RunsItsLoopWhileTheMainWindowLivesAndRegistersForRestart) {
+    CWinApp& app = *AfxGetApp();
+    ScriptedDialog main;
+    ASSERT_TRUE(main.Create(IDD_FRAMEWORK_TEST));
+    main.ShowWindow(SW_SHOW);
+    main.steps = {[](ScriptedDialog& d) { d.PostMessage(WM_COMMAND, IDC_PING, 0); },
+                  [](ScriptedDialog& d) { d.DestroyWindow(); }};
+    app.m_pMainWnd = &main;
+    app.m_exitCode = 3;
+    app.m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
+    EXPECT_EQ(AfxRunApplication(), 3) << "ExitInstance's result";
+    app.m_pMainWnd = nullptr;
+    EXPECT_EQ(main.pings, 1) << "the loop dispatched the main window's messages";
+    EXPECT_EQ(main.m_hWnd, nullptr);
+
+    WCHAR commandLine[RESTART_MAX_CMD_LINE] = {};
+    DWORD size = RESTART_MAX_CMD_LINE;
+    DWORD flags = 0;
+    const HRESULT registered = GetApplicationRestartSettings(GetCurrentProcess(), commandLine, &size, &flags);
+    if (registered == E_NOTIMPL) GTEST_SKIP() << "this system keeps no restart settings";
+    ASSERT_EQ(registered, S_OK);
+    EXPECT_EQ(WString(commandLine), WIDE("/RestartByRestartManager"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
