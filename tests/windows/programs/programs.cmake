@@ -10,6 +10,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   mainwindow_browser_emulation_test
   platform_version_query_test
   platform_files_api_test
+  hosting_webbrowser_control_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -20,3 +21,5 @@ set(mainwindow_browser_emulation_test_SOURCES mainwindow/browser_emulation_test.
 # The blocks are made by the layer's builder, queried by the platform.
 set(platform_version_query_test_SOURCES platform/version_query_test.cpp ../platform/core/version/version_block.cpp)
 set(platform_files_api_test_SOURCES platform/files_api_test.cpp)
+# The real WebBrowser control in the framework's control container.
+set(hosting_webbrowser_control_test_SOURCES windows/ole/webbrowser_hosting_test.cpp)
