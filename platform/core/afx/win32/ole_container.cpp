@@ -108,6 +108,8 @@ IUnknown* COleControlContainer::CreateControl(REFCLSID clsid, UINT id, const REC
     HWND window = nullptr;
     if (FAILED(interfaces.inPlaceObject->GetWindow(&window)) || !window) return nullptr;
     interfaces.inPlaceObject->SetObjectRects(&position, &position);
+    // The control's window answers to its id among the container window's children.
+    ::SetWindowLongPtrW(window, GWLP_ID, static_cast<LONG_PTR>(id));
     site->m_hWnd = window;
 
     hosted_.push_back(std::move(hosted));
