@@ -10,6 +10,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   mainwindow_browser_emulation_test
   platform_version_query_test
   platform_files_api_test
+  app_command_line_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -20,3 +21,9 @@ set(mainwindow_browser_emulation_test_SOURCES mainwindow/browser_emulation_test.
 # The blocks are made by the layer's builder, queried by the platform.
 set(platform_version_query_test_SOURCES platform/version_query_test.cpp ../platform/core/version/version_block.cpp)
 set(platform_files_api_test_SOURCES platform/files_api_test.cpp)
+set(app_command_line_test_SOURCES app/command_line_test.cpp)
+
+# Not yet in the list: settings/app_profile_test.cpp and settings/app_config_test.cpp build for
+# Windows but fail there, over the platform's profile calls: a new settings file is written in
+# the ANSI code page (text outside it comes back as "?"), and a written value loses its
+# leading blanks in the file.
