@@ -282,6 +282,35 @@ TEST_F(ProfileTest, IniFileThroughTheSystemsProfileCalls) {
     EXPECT_EQ(ReadBytes(iniFile_).find("Features"), std::string::npos);
 }
 
+TEST_F(ProfileTest, IniFileKeepsEveryTextAndRefusesWhatWouldBreakIt) {
+    app_.SetProfileName(iniFile_.c_str());
+    // Text outside the ANSI code page, in a new file and in an ANSI file written elsewhere.
+    const WString name = WIDE(" \u0421\u0430\u0439\u0442 \u7F51\u7AD9 \\-\\ http://a.example/ \\-\\ ");
+    ASSERT_TRUE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Bookmarks"), name.c_str()));
+    EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Bookmarks")), name.substr(1, name.size() - 2));
+    WriteBytes(iniFile_, "[Features]\r\nProxy=caf\xE9\r\n");
+    ASSERT_TRUE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Bookmarks"), name.c_str()));
+    EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Bookmarks")), name.substr(1, name.size() - 2));
+    EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Proxy")), WIDE("caf\u00E9")) << "the file's own text kept";
+
+    const std::string before = ReadBytes(iniFile_);
+    struct Refused {
+        const WCHAR* entry;
+        const WCHAR* value;
+    };
+    const Refused cases[] = {
+        {WIDE("Proxy"), WIDE("a\r\nInjected=1")}, {WIDE("Proxy"), WIDE("a\nb")}, {WIDE("Pro=xy"), WIDE("a")},
+        {WIDE("[Other]"), WIDE("a")},               {WIDE(";Proxy"), WIDE("a")}, {WIDE(" Proxy"), WIDE("a")},
+    };
+    for (const Refused& c : cases) {
+        EXPECT_FALSE(app_.WriteProfileStringW(WIDE("Features"), c.entry, c.value)) << Narrow(c.entry);
+        EXPECT_EQ(ReadBytes(iniFile_), before) << Narrow(c.entry);
+    }
+    const WString inMissingFolder = TempFolder() + WIDE("\\missing\\AppSettings.ini");
+    app_.SetProfileName(inMissingFolder.c_str());
+    EXPECT_FALSE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("p")));
+}
+
 TEST_F(ProfileTest, RegistryFallbackUnderTheApplicationsKey) {
     app_.SetRegistryKey(WIDE("Framework Test Key"));
     EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("d")), WIDE("d"));

@@ -258,7 +258,87 @@ std::optional<WString> ReadProfileValue(LPCWSTR path, LPCWSTR section, LPCWSTR e
     return first;
 }
 
+namespace {
+bool HasLineBreak(WStringView text) { return text.find_first_of(WIDE("\r\n")) != WStringView::npos; }
+bool HasBlankAtEnds(WStringView text) {
+    return !text.empty() && (text.front() == WIDE(' ') || text.front() == WIDE('\t') || text.back() == WIDE(' ') ||
+                             text.back() == WIDE('\t'));
+}
+
+// Text the file could not hold as one entry of its section is refused rather than written
+// as lines of its own.
+bool CanStore(WStringView section, WStringView entry, WStringView value) {
+    if (HasLineBreak(section) || HasLineBreak(entry) || HasLineBreak(value)) return false;
+    if (section.find(WIDE(']')) != WStringView::npos || HasBlankAtEnds(section)) return false;
+    if (entry.empty() || entry.find(WIDE('=')) != WStringView::npos || HasBlankAtEnds(entry)) return false;
+    return entry.front() != WIDE('[') && entry.front() != WIDE(';');
+}
+
+bool FitsAnsiCodePage(WStringView text) {
+    if (text.empty()) return true;
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                        nullptr, &lost);
+    return !lost;
+}
+
+bool ReadWholeFile(LPCWSTR path, std::string& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[8192];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes.append(buffer, got);
+    CloseHandle(file);
+    return ok;
+}
+
+// Writes the bytes as the file's whole new content: into a file beside it first, which then
+// replaces it, so that a failure leaves the old file.
+bool ReplaceFile(LPCWSTR path, const std::string& bytes) {
+    const WString temporary = WString(path) + WIDE(".new");
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+constexpr char kUtf16Mark[] = "\xFF\xFE";
+
+// The system's profile calls keep a file in the encoding it has, and write a new one in the
+// ANSI code page, where text outside that code page would come back as question marks. A
+// new file therefore starts as UTF-16 (its byte-order mark), and an ANSI file that is to
+// take such text is turned into UTF-16 first.
+bool PrepareFileFor(LPCWSTR path, WStringView section, WStringView entry, WStringView value) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // a missing folder, or no access
+        return ReplaceFile(path, std::string(kUtf16Mark, 2));
+    }
+    if (bytes.rfind(kUtf16Mark, 0) == 0) return true;
+    if (FitsAnsiCodePage(section) && FitsAnsiCodePage(entry) && FitsAnsiCodePage(value)) return true;
+    std::string converted(kUtf16Mark, 2);
+    if (!bytes.empty()) {
+        const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        if (length <= 0) return false;
+        std::vector<WCHAR> text(static_cast<std::size_t>(length));
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+        converted.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(WCHAR));
+    }
+    return ReplaceFile(path, converted);
+}
+}  // namespace
+
 bool WriteProfileValue(LPCWSTR path, LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
+    if (!value) return WritePrivateProfileStringW(section, entry, nullptr, path) != FALSE;
+    if (!CanStore(section, entry, value) || !PrepareFileFor(path, section, entry, value)) return false;
     return WritePrivateProfileStringW(section, entry, value, path) != FALSE;
 }
 
