@@ -77,8 +77,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // Navigation of the hosted browser.
-    void Navigate(LPCWSTR url, DWORD flags = 0, LPCWSTR targetFrame = nullptr, LPCWSTR headers = nullptr,
-                  void* postData = nullptr, DWORD postDataLength = 0);
+    void Navigate(LPCWSTR url, DWORD flags = 0, LPCWSTR targetFrame = nullptr, LPCWSTR headers = nullptr);
     BOOL LoadFromResource(UINT htmlResId);
     // The address of the page the dialog shows (its last top-level navigation).
     void GetCurrentUrl(WString& url) const { url = m_strCurrentUrl; }
@@ -132,6 +131,14 @@ protected:
     void ReleaseBrowser();
 
 private:
+    // Connects the DHTML event map to each top-level document the browser completes, for as
+    // long as the browser lives; disconnecting is safe when nothing is connected.
+    void ConnectDHtmlEvents();
+    void DisconnectDHtmlEvents();
+    // Offers a key pressed in the browser to the browser's own keyboard handling; true when
+    // the browser took it.
+    bool TranslateBrowserAccelerator(MSG* msg);
+
     class DHtmlEventConnector;
     DHtmlEventConnector* dhtmlConnector_ = nullptr;  // counted; lives while the browser does
     DWORD dhtmlConnectorCookie_ = 0;
