@@ -1,0 +1,34 @@
+// Output of the window inspector: one JSON object per line, pure ASCII, so that the test
+// driver reads every line with json.loads whatever the texts hold.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A JSON string literal of UTF-16 text (non-ASCII as \uXXXX escapes).
+std::string JsonString(const std::wstring& text);
+
+// One output line built field by field, in the order the fields are added.
+class JsonLine {
+public:
+    explicit JsonLine(const char* kind);
+    JsonLine& Text(const char* name, const std::wstring& value);
+    JsonLine& Number(const char* name, long long value);
+    JsonLine& Handle(const char* name, HWND window);
+    JsonLine& Flag(const char* name, bool value);
+    JsonLine& Numbers(const char* name, const std::vector<long long>& values);
+    // Writes the line to standard output and flushes it.
+    void Print();
+
+private:
+    void Name(const char* name);
+    std::string line_;
+};
+
+// A window's text, asked of its owner with WM_GETTEXT (works across processes); empty
+// when the window does not answer within a second.
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
