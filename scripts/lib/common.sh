@@ -14,6 +14,7 @@ PELMARIN_PACKAGES=(
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream debootstrap
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+  wine wine64 wine32:i386
 )
 
 pelmarin_log() {
@@ -42,7 +43,9 @@ pelmarin_install_missing_packages() {
   local wanted=("$@") missing=() package
   if [ "${#wanted[@]}" -eq 0 ]; then wanted=("${PELMARIN_PACKAGES[@]}"); fi
   for package in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qx installed; then
+    # One status line per installed architecture: any of them will do for an unqualified
+    # name; a qualified one (wine32:i386) is asked for that architecture only.
+    if ! dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
       missing+=("$package")
     fi
   done
@@ -51,9 +54,30 @@ pelmarin_install_missing_packages() {
     return 0
   fi
   pelmarin_log "Installing: ${missing[*]}"
+  pelmarin_add_foreign_architectures "${missing[@]}"
   pelmarin_as_root apt-get update
   pelmarin_as_root env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# pelmarin_add_foreign_architectures <package>...: the 32-bit Wine is a package of another
+# architecture (wine32:i386); dpkg must know that architecture before apt can find it.
+pelmarin_add_foreign_architectures() {
+  local package arch native known
+  native="$(dpkg --print-architecture)"
+  known="$(dpkg --print-foreign-architectures)"
+  for package in "$@"; do
+    case "$package" in
+      *:*) arch="${package##*:}" ;;
+      *) continue ;;
+    esac
+    if [ "$arch" != "$native" ] && [ "$arch" != all ] && [ "$arch" != any ] &&
+       ! grep -qx "$arch" <<<"$known"; then
+      pelmarin_log "Adding the $arch architecture to dpkg"
+      pelmarin_as_root dpkg --add-architecture "$arch"
+      known+=$'\n'"$arch"
+    fi
+  done
 }
 
 # The build installs the Flash module's player from the npm registry. Debian's nodejs and
