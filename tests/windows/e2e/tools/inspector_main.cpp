@@ -2,6 +2,7 @@
 // an accessibility tool would, and reads files' version blocks. One JSON object per line.
 //   window_inspector windows <exe name>
 //   window_inspector click <exe name> <dialog caption> <button id>
+//   window_inspector command <exe name> <window caption> <command id>
 //   window_inspector close <exe name> <window caption>
 //   window_inspector type <exe name> <combo box id> <text>
 //   window_inspector version <file>
@@ -20,7 +21,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: window_inspector windows|click|close|type|version ...\n", stderr);
+    std::fputs("usage: window_inspector windows|click|command|close|type|version ...\n", stderr);
     return 2;
 }
 
@@ -50,6 +51,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"click" && argc == 5 && ParseNumber(argv[4], number)) {
         return Outcome(ClickDialogButton(target, argv[3], number), "click");
+    }
+    if (command == L"command" && argc == 5 && ParseNumber(argv[4], number)) {
+        return Outcome(SendCommand(target, argv[3], number), "command");
     }
     if (command == L"close" && argc == 4) return Outcome(CloseWindowCaptioned(target, argv[3]), "close");
     if (command == L"type" && argc == 5 && ParseNumber(argv[3], number)) {

@@ -155,6 +155,11 @@ bool ClickDialogButton(const std::wstring& exeName, const std::wstring& caption,
     return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button)) != 0;
 }
 
+bool SendCommand(const std::wstring& exeName, const std::wstring& caption, int commandId) {
+    HWND window = FindTopLevel(exeName, caption, false);
+    return window && PostMessageW(window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0) != 0;
+}
+
 bool CloseWindowCaptioned(const std::wstring& exeName, const std::wstring& caption) {
     HWND window = FindTopLevel(exeName, caption, false);
     return window && PostMessageW(window, WM_CLOSE, 0, 0) != 0;

@@ -21,6 +21,10 @@ void PrintWindows(const std::wstring& exeName);
 // False when no such dialog or button exists.
 bool ClickDialogButton(const std::wstring& exeName, const std::wstring& caption, int buttonId);
 
+// Sends the process's visible top-level window of that caption a command, as a menu item
+// does (WM_COMMAND, no control).
+bool SendCommand(const std::wstring& exeName, const std::wstring& caption, int commandId);
+
 // Asks the process's top-level window of that caption to close (WM_CLOSE).
 bool CloseWindowCaptioned(const std::wstring& exeName, const std::wstring& caption);
 

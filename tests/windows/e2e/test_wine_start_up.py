@@ -1,0 +1,91 @@
+"""Start-up of the Windows program under Wine: the Flash module next to the program, the
+class registration, /commit, and the settings folder."""
+import time
+
+from wine_case import WineCase
+from wine_session import FLASH_CLASS_KEY
+
+FATAL_TEXT = "Could not initialize the Flash Player: unable to proceed"
+WARNING_START = "No Flash Player is found registered in the system."
+
+
+class StartUpTest(WineCase):
+    def test_module_that_cannot_activate_ends_with_the_fatal_message(self):
+        # (module next to the program, what the program asked of it)
+        cases = [
+            (None, []),
+            ("not-a-library", []),
+            ("failing", ["DllLocalRegister(0)"]),
+        ]
+        for module, calls in cases:
+            with self.subTest(module=module):
+                wine = self.session()
+                wine.install(module)
+                wine.register_flash_class()
+                wine.start()
+                box = wine.wait_window("FATAL ERROR", window_class="#32770")
+                self.assertEqual(wine.message_text(box), FATAL_TEXT)
+                self.assertEqual(list(wine.buttons(box)), [1])
+                others = [w for w in wine.windows() if w["visible"] and w["hwnd"] != box["hwnd"]]
+                self.assertEqual(others, [], "no other window beside the fatal message")
+                wine.click("FATAL ERROR", 1)
+                wine.wait_exit()
+                self.assertEqual(wine.module_calls(), calls)
+                self.assertIsNone(wine.visible_window("Pelmarin"))
+
+    def test_unregistered_class_warns_and_then_opens_the_main_window(self):
+        wine = self.session()
+        wine.install("working")
+        wine.start()
+        # The caption is the application's name: the program's file name without extension.
+        box = wine.wait_window("Pelmarin", window_class="#32770")
+        self.assertTrue(wine.message_text(box).startswith(WARNING_START), wine.message_text(box))
+        self.assertIn("please contact KELVARO", wine.message_text(box))
+        self.assertEqual(wine.module_calls(), [], "the warning comes before the module is loaded")
+        wine.click("Pelmarin", 1)
+        main = wine.wait_window("Pelmarin")
+        self.assertTrue(main["menu"], "the main window, not another message")
+        self.assertEqual(wine.module_calls(), ["DllLocalRegister(0)"])
+        self.assertIsNone(wine.reg_query(FLASH_CLASS_KEY), "per-process activation registers nothing")
+        wine.inspect("close", "Pelmarin.exe", "Pelmarin")
+        wine.wait_exit()
+
+    def test_commit_registers_the_class_only_when_missing_and_shows_nothing(self):
+        # (module, class registered before, calls, class key afterwards names the module)
+        cases = [
+            ("working", False, ["DllRegisterServer()"], True),
+            ("working", True, ["DllLocalRegister(0)"], False),
+            ("failing", False, ["DllRegisterServer()"], False),
+            (None, False, [], False),
+        ]
+        for module, registered, calls, names_module in cases:
+            with self.subTest(module=module, registered=registered):
+                wine = self.session()
+                wine.install(module)
+                if registered:
+                    wine.register_flash_class()
+                wine.start("/commit")
+                seen = []
+                while wine.program_running():
+                    seen += [w["caption"] for w in wine.windows() if w["visible"]]
+                    time.sleep(0.2)
+                self.assertEqual(wine.wait_exit(), 0)
+                self.assertEqual(seen, [], "nothing is shown with /commit")
+                self.assertEqual(wine.module_calls(), calls)
+                key = wine.reg_query(FLASH_CLASS_KEY)
+                if names_module:
+                    self.assertIsNotNone(key, "the class key was written")
+                    self.assertEqual(key[""].lower(), r"c:\pelmarin\moxve32_24.ocx")
+                elif not registered:
+                    self.assertIsNone(key)
+
+    def test_settings_folder_is_made_under_the_roaming_application_data(self):
+        wine = self.session()
+        wine.install(None)
+        wine.register_flash_class()
+        wine.start()
+        wine.wait_window("FATAL ERROR")
+        self.assertTrue(wine.roaming("Quendris", "Pelmarin").is_dir())
+        self.assertFalse(wine.roaming("Quendris", "Pelmarin", "Logs").exists(), "no logging without /logs")
+        wine.click("FATAL ERROR", 1)
+        wine.wait_exit()
