@@ -67,8 +67,10 @@ JsonLine& JsonLine::Numbers(const char* name, const std::vector<long long>& valu
     return *this;
 }
 
+std::string JsonLine::Finish() const { return line_ + "}\n"; }
+
 void JsonLine::Print() {
-    std::fputs((line_ + "}\n").c_str(), stdout);
+    std::fputs(Finish().c_str(), stdout);
     std::fflush(stdout);
 }
 

@@ -20,6 +20,8 @@ public:
     JsonLine& Handle(const char* name, HWND window);
     JsonLine& Flag(const char* name, bool value);
     JsonLine& Numbers(const char* name, const std::vector<long long>& values);
+    // The finished line, with its line end.
+    std::string Finish() const;
     // Writes the line to standard output and flushes it.
     void Print();
 

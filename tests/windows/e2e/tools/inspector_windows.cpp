@@ -3,7 +3,11 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
+
 #include "inspector_text.h"
+#include "menu_lines.h"
+#include "remote_menus.h"
 
 namespace {
 
@@ -16,31 +20,6 @@ std::vector<long long> RectOf(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return {rect.left, rect.top, rect.right, rect.bottom};
-}
-
-void PrintMenu(HWND window, HMENU menu, std::vector<long long> path) {
-    const int count = GetMenuItemCount(menu);
-    for (int index = 0; index < count; ++index) {
-        wchar_t text[512] = {};
-        MENUITEMINFOW item{};
-        item.cbSize = sizeof item;
-        item.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
-        item.dwTypeData = text;
-        item.cch = 511;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(index), TRUE, &item)) continue;
-        std::vector<long long> itemPath = path;
-        itemPath.push_back(index);
-        JsonLine("menu")
-            .Handle("window", window)
-            .Numbers("path", itemPath)
-            .Number("id", item.hSubMenu ? -1 : static_cast<long long>(item.wID))
-            .Text("text", std::wstring(text, item.cch))
-            .Flag("separator", (item.fType & MFT_SEPARATOR) != 0)
-            .Flag("checked", (item.fState & MFS_CHECKED) != 0)
-            .Flag("popup", item.hSubMenu != nullptr)
-            .Print();
-        if (item.hSubMenu) PrintMenu(window, item.hSubMenu, itemPath);
-    }
 }
 
 struct ChildWalk {
@@ -140,7 +119,13 @@ void PrintWindows(const std::wstring& exeName) {
             .Flag("menu", menu != nullptr)
             .Numbers("rect", RectOf(window))
             .Print();
-        if (menu) PrintMenu(window, menu, {});
+        if (menu) {
+            // Menus belong to their process under Wine, where another process cannot walk
+            // them: there the walk runs inside the program's process.
+            std::string lines = GetMenuItemCount(menu) >= 0 ? MenuLines(window, menu) : MenuLinesOfProcess(window);
+            std::fputs(lines.c_str(), stdout);
+            std::fflush(stdout);
+        }
         ChildWalk walk{window};
         EnumChildWindows(window, PrintChild, reinterpret_cast<LPARAM>(&walk));
     }
