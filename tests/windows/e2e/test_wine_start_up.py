@@ -89,3 +89,33 @@ class StartUpTest(WineCase):
         self.assertFalse(wine.roaming("Quendris", "Pelmarin", "Logs").exists(), "no logging without /logs")
         wine.click("FATAL ERROR", 1)
         wine.wait_exit()
+
+
+class BadInputTest(WineCase):
+    def test_program_folder_too_long_for_the_module_path_fails_closed(self):
+        # 270 characters of folders: the program's own path does not fit MAX_PATH.
+        folder = "\\".join(["P" * 50] * 5 + ["Pelmarin"])
+        wine = self.session()
+        wine.install("working", folder=folder)
+        wine.register_flash_class()
+        wine.start()
+        box = wine.wait_window("FATAL ERROR", window_class="#32770")
+        self.assertEqual(wine.message_text(box), FATAL_TEXT)
+        wine.click("FATAL ERROR", 1)
+        wine.wait_exit()
+        self.assertEqual(wine.module_calls(), [], "no module of a truncated path is loaded")
+
+    def test_corrupt_settings_file_still_opens_the_main_window_and_is_kept(self):
+        wine = self.session()
+        wine.install("working")
+        wine.register_flash_class()
+        ini = wine.roaming("Quendris", "Pelmarin", "AppSettings.ini")
+        ini.parent.mkdir(parents=True)
+        garbage = bytes(range(256)) * 4 + b"[Features\r\nProxyMode=\xff\xfe\r\nProxy"
+        ini.write_bytes(garbage)
+        wine.start()
+        wine.wait_window("Pelmarin")
+        self.assertEqual(wine.module_calls(), ["DllLocalRegister(0)"])
+        self.assertEqual(ini.read_bytes(), garbage, "nothing is lost or rewritten at start")
+        wine.inspect("close", "Pelmarin.exe", "Pelmarin")
+        wine.wait_exit()

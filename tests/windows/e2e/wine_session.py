@@ -51,6 +51,7 @@ class WineSession:
         self.xvfb = None
         self.process = None
         self.env = None
+        self.program_folder = self.drive_c("Pelmarin")
         self._make_prefix()
         self._start_display()
 
@@ -113,13 +114,10 @@ class WineSession:
     def drive_c(self, *parts):
         return self.prefix.joinpath("drive_c", *parts)
 
-    @property
-    def program_folder(self):
-        return self.drive_c("Pelmarin")
-
-    def install(self, module):
-        """Puts the program into C:\\Pelmarin with the Flash module double of that kind
+    def install(self, module, folder="Pelmarin"):
+        """Puts the program into C:\\<folder> with the Flash module double of that kind
         ("working", "failing"), a text file of the module's name ("not-a-library") or none."""
+        self.program_folder = self.drive_c(*folder.split("\\"))
         self.program_folder.mkdir(parents=True, exist_ok=True)
         shutil.copy2(Config.program, self.program_folder / EXE)
         target = self.program_folder / "MOXVE32_24.ocx"

@@ -121,8 +121,11 @@ void PrintWindows(const std::wstring& exeName) {
             .Print();
         if (menu) {
             // Menus belong to their process under Wine, where another process cannot walk
-            // them: there the walk runs inside the program's process.
-            std::string lines = GetMenuItemCount(menu) >= 0 ? MenuLines(window, menu) : MenuLinesOfProcess(window);
+            // them: there the walk runs inside the program's process, once the window is
+            // shown (while a window is being built its menu may be changing under the walk).
+            std::string lines = GetMenuItemCount(menu) >= 0 ? MenuLines(window, menu)
+                                : IsWindowVisible(window) ? MenuLinesOfProcess(window)
+                                                          : std::string();
             std::fputs(lines.c_str(), stdout);
             std::fflush(stdout);
         }
