@@ -1,5 +1,5 @@
 """Start-up of the Windows program under Wine: the Flash module next to the program, the
-class registration, /commit, and the settings folder."""
+class registration, /commit, the settings folder, and bad input."""
 import time
 
 from wine_case import WineCase
@@ -28,6 +28,9 @@ class StartUpTest(WineCase):
                 self.assertEqual(list(wine.buttons(box)), [1])
                 others = [w for w in wine.windows() if w["visible"] and w["hwnd"] != box["hwnd"]]
                 self.assertEqual(others, [], "no other window beside the fatal message")
+                # The settings folder comes before the Flash control; logging only with /logs.
+                self.assertTrue(wine.roaming("Quendris", "Pelmarin").is_dir())
+                self.assertFalse(wine.roaming("Quendris", "Pelmarin", "Logs").exists())
                 wine.click("FATAL ERROR", 1)
                 wine.wait_exit()
                 self.assertEqual(wine.module_calls(), calls)
@@ -78,17 +81,6 @@ class StartUpTest(WineCase):
                     self.assertEqual(key[""].lower(), r"c:\pelmarin\moxve32_24.ocx")
                 elif not registered:
                     self.assertIsNone(key)
-
-    def test_settings_folder_is_made_under_the_roaming_application_data(self):
-        wine = self.session()
-        wine.install(None)
-        wine.register_flash_class()
-        wine.start()
-        wine.wait_window("FATAL ERROR")
-        self.assertTrue(wine.roaming("Quendris", "Pelmarin").is_dir())
-        self.assertFalse(wine.roaming("Quendris", "Pelmarin", "Logs").exists(), "no logging without /logs")
-        wine.click("FATAL ERROR", 1)
-        wine.wait_exit()
 
 
 class BadInputTest(WineCase):

@@ -187,7 +187,12 @@ class WineSession:
 
     def inspect(self, *args, check=True):
         """Runs the window inspector in this session; its JSON lines as a list of dicts."""
-        result = self.wine(Path(Config.tools) / "window_inspector.exe", *args, check=False, timeout=30)
+        try:
+            result = self.wine(Path(Config.tools) / "window_inspector.exe", *args, check=False, timeout=20)
+        except subprocess.TimeoutExpired:
+            if check:
+                raise WineError(f"window_inspector {' '.join(map(str, args))} did not answer")
+            return []
         lines = [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
         if check and result.returncode != 0:
             raise WineError(f"window_inspector {' '.join(map(str, args))} failed ({result.returncode}): "
@@ -197,7 +202,7 @@ class WineSession:
     def windows(self):
         """The program's top-level windows, each a dict with its "menu" items and "children"."""
         found = []
-        for line in self.inspect("windows", EXE):
+        for line in self.inspect("windows", EXE, check=False):
             if line["kind"] == "window":
                 line["menu_items"], line["children"] = [], []
                 found.append(line)

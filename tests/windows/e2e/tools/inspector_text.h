@@ -30,7 +30,6 @@ private:
     std::string line_;
 };
 
-// A window's text, asked of its owner with WM_GETTEXT (works across processes); empty
-// when the window does not answer within a second.
+// A window's text: a top-level window's caption, a static's or a button's text.
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
