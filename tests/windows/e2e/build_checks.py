@@ -99,7 +99,7 @@ class BuildChecks(unittest.TestCase):
         self.assertEqual(fixed["FILEVERSION"].replace(" ", ""), "1,1,1,0")
         self.assertEqual(fixed["PRODUCTVERSION"].replace(" ", ""), "1,1,1,0")
         self.assertEqual(int(fixed["FILEFLAGSMASK"], 0), 0x3F)
-        self.assertEqual(int(fixed["FILEFLAGS"], 0), 0)
+        self.assertEqual(int(fixed.get("FILEFLAGS", "0"), 0), 0, "windres leaves out flags of 0")
         self.assertEqual(int(fixed["FILEOS"], 0), 0x40004)
         self.assertEqual(int(fixed["FILETYPE"], 0), 1)
         blocks = re.findall(r'BLOCK "([0-9A-Fa-f]{8})"', script)
