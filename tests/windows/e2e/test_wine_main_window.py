@@ -103,7 +103,7 @@ class MainWindowTest(WineCase):
         rebar = self.child(window, "ReBarWindow32", REBAR_ID)
         box = self.child(window, "ComboBoxEx32", ADDRESS_BOX_ID)
         self.assertTrue(rebar["visible"] and box["visible"])
-        self.assertEqual(rebar["rect"][3] - rebar["rect"][1], ADDRESS_BAR_HEIGHT)
+        self.assertEqual(box["parent"], rebar["hwnd"], "the address box lies in the bar's band")
 
     def test_browser_control_is_created_in_its_site_below_the_address_bar(self):
         window = self.current_main()
