@@ -78,8 +78,7 @@ class MainWindowTest(WineCase):
             cls.server.close()
 
     def tearDown(self):
-        failed = any(error for _, error in getattr(self._outcome, "errors", []) if error)
-        if failed:
+        if self.failed():
             self.wine.screenshot(self._testMethodName)
 
     def current_main(self):

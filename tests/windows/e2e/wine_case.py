@@ -13,10 +13,13 @@ class WineCase(unittest.TestCase):
         self.addCleanup(self._end, session)
         return session
 
+    def failed(self):
+        """Whether the running test has failed so far (read while it cleans up)."""
+        outcome = getattr(self, "_outcome", None)
+        return outcome is not None and not getattr(outcome, "success", True)
+
     def _end(self, session):
-        failed = any(error for _, error in getattr(self._outcome, "errors", []) if error) or \
-            any(getattr(getattr(self._outcome, "result", None), "failures", []))
-        if failed and Config.output:
+        if self.failed() and Config.output:
             session.screenshot("failed")
             out = session.folder / "program.out"
             if out.exists():
