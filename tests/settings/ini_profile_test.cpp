@@ -13,7 +13,7 @@
 
 #include "crt/crt.h"
 #include "kernel/ini_file.h"
-#include "kernel/ini_integer.h"
+#include "afx/profile_integer.h"
 #include "layer/paths.h"
 #include "support/scoped_test_folder.h"
 

@@ -1,7 +1,6 @@
 // Button objects, control exchange, and the CWnd helpers that dialogs use on their controls.
 #include "afx/buttons.h"
 
-#include "layer/window_manager.h"
 
 void CButton::SetCheck(int state) { ::SendMessageW(m_hWnd, BM_SETCHECK, static_cast<WPARAM>(state), 0); }
 

@@ -1,7 +1,7 @@
 // The band container and the extended combo box.
 #include "afx/controls.h"
 
-#include "layer/window_manager.h"
+#include "afx/host.h"
 
 BOOL CReBar::Create(CWnd* parent, DWORD barStyle, DWORD style, UINT id) {
     if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
@@ -10,23 +10,18 @@ BOOL CReBar::Create(CWnd* parent, DWORD barStyle, DWORD style, UINT id) {
     RECT client{};
     ::GetClientRect(parent->m_hWnd, &client);
     RECT rect{0, 0, client.right, 0};
-    HWND window = platform::CreateControlWindow(platform::WindowClass::ReBar, 0, WIDE(""), windowStyle, rect,
-                                                parent->m_hWnd, static_cast<int>(id));
+    HWND window = afx::host::CreateReBarWindow(windowStyle, rect, parent->m_hWnd, id);
     return window && Attach(window);
 }
 
 BOOL CReBar::AddBar(CWnd* child, LPCWSTR text, void*, DWORD bandStyle) {
-    WindowObject* bar = platform::Live(m_hWnd);
-    if (!bar || !child || !platform::Live(child->m_hWnd)) return FALSE;
-    bar->bands.push_back({text ? WString(text) : WString(), child->m_hWnd, bandStyle});
-    if (platform::HasBackend()) platform::CurrentBackend().WindowChanged(m_hWnd, platform::kChangeBands);
-    return TRUE;
+    if (!child) return FALSE;
+    return afx::host::AddReBarBand(m_hWnd, child->m_hWnd, text, bandStyle) ? TRUE : FALSE;
 }
 
 BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     if (!parent || !parent->m_hWnd || m_hWnd) return FALSE;
-    HWND window = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, WIDE(""), style, rect,
-                                                parent->m_hWnd, static_cast<int>(id));
+    HWND window = afx::host::CreateComboBoxExWindow(style, rect, parent->m_hWnd, id);
     return window && Attach(window);
 }
 

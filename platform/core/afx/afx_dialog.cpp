@@ -1,32 +1,23 @@
 // Dialogs: created from the program's templates, modal with their own loop or modeless.
 #include "afx/wnd.h"
-#include "win32/templates.h"
-#include "user/modal_owner.h"
-#include "layer/window_manager.h"
+#include "afx/host.h"
 
 namespace {
 constexpr UINT kNoDialogKeys = 0x1000;  // the framework flag: no dialog keyboard handling
-
-platform::WindowClass ClassOf(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::Edit: return platform::WindowClass::Edit;
-    case ControlKind::Static: return platform::WindowClass::Static;
-    default: return platform::WindowClass::Button;
-    }
-}
-
-DWORD ButtonStyleOf(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::DefaultButton: return BS_DEFPUSHBUTTON;
-    case ControlKind::RadioButton: return BS_AUTORADIOBUTTON;
-    case ControlKind::CheckBox: return BS_AUTOCHECKBOX;
-    case ControlKind::GroupBox: return BS_GROUPBOX;
-    default: return BS_PUSHBUTTON;
-    }
-}
 }  // namespace
 
-LRESULT DialogInitThunk(CWnd* w, WPARAM, LPARAM) { return static_cast<CDialog*>(w)->OnInitDialog(); }
+LRESULT DialogInitThunk(CWnd* w, WPARAM, LPARAM) {
+    auto* dialog = static_cast<CDialog*>(w);
+    RECT before{};
+    ::GetWindowRect(dialog->m_hWnd, &before);
+    const BOOL result = dialog->OnInitDialog();
+    // A dialog that placed itself is not centred afterwards.
+    RECT after{};
+    if (dialog->m_hWnd) ::GetWindowRect(dialog->m_hWnd, &after);
+    dialog->m_movedDuringInit = dialog->m_hWnd && (before.left != after.left || before.top != after.top ||
+                                                   before.right != after.right || before.bottom != after.bottom);
+    return result;
+}
 
 const AFX_MSGMAP* CDialog::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {
@@ -44,44 +35,11 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_lpszTemplateName(templateId)
 CDialog::~CDialog() = default;
 
 BOOL CDialog::CreateFromTemplate(HWND owner, bool modal) {
-    const DialogTemplate* t = FindDialogTemplate(static_cast<WORD>(m_lpszTemplateName));
-    if (!t) return FALSE;
     m_modal = modal;
     m_modalEnded = false;
     m_modalResult = -1;
-    HMENU menu = t->menu ? LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(t->menu)) : nullptr;
-    // The template gives the client area; the window is larger by its frame.
-    RECT rect{0, 0, DialogUnitsToPixelsX(t->cx), DialogUnitsToPixelsY(t->cy)};
-    AdjustWindowRectEx(&rect, t->style, menu != nullptr, t->exStyle);
-    LONG x = DialogUnitsToPixelsX(t->x), y = DialogUnitsToPixelsY(t->y);
-    if (RECT ownerRect{}; owner && ::GetWindowRect(owner, &ownerRect)) {
-        x += ownerRect.left;
-        y += ownerRect.top;
-    }
-    rect = RECT{x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
-    HWND window = platform::CreateWindowObject(platform::WindowClass::Dialog, t->exStyle, t->caption,
-                                               t->style & ~WS_VISIBLE, rect, owner, 0);
-    if (!window) {
-        if (menu) DestroyMenu(menu);
-        return FALSE;
-    }
-    Attach(window);
-    if (menu) ::SetMenu(window, menu);
-    for (const ControlTemplate& c : t->controls) {
-        DWORD style = c.style | WS_CHILD | WS_VISIBLE;
-        if (ClassOf(c.kind) == platform::WindowClass::Button) style |= ButtonStyleOf(c.kind);
-        RECT r{DialogUnitsToPixelsX(c.x), DialogUnitsToPixelsY(c.y), DialogUnitsToPixelsX(c.x + c.cx),
-               DialogUnitsToPixelsY(c.y + c.cy)};
-        platform::CreateControlWindow(ClassOf(c.kind), 0, c.text, style, r, window, c.id);
-    }
-    RECT before{};
-    ::GetWindowRect(window, &before);
-    SendMessage(WM_INITDIALOG, 0, 0);
-    if (!m_hWnd) return FALSE;
-    RECT after{};
-    ::GetWindowRect(m_hWnd, &after);
-    m_movedDuringInit = !(before == after);
-    return TRUE;
+    m_movedDuringInit = false;
+    return afx::host::CreateDialogWindow(*this, m_lpszTemplateName, owner) ? TRUE : FALSE;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -90,9 +48,9 @@ INT_PTR CDialog::DoModal() {
     if (!m_pParentWnd) {
         // Without a parent: the window whose page is asking, or the main window.
         HWND main = app && app->m_pMainWnd && app->m_pMainWnd != this ? app->m_pMainWnd->m_hWnd : nullptr;
-        owner = platform::ModalOwnerWithoutParent(m_hWnd, main);
+        owner = afx::host::ModalOwnerWithoutParent(m_hWnd, main);
     }
-    if (!platform::Live(owner)) owner = nullptr;
+    if (!afx::host::IsAlive(owner)) owner = nullptr;
     bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
     if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
     INT_PTR result = -1;
@@ -100,17 +58,13 @@ INT_PTR CDialog::DoModal() {
         if (!m_movedDuringInit && !m_modalEnded) CenterWindow();
         if (!m_modalEnded) {
             ShowWindow(SW_SHOW);
-            if (!::GetFocus() || !platform::Live(::GetFocus())) ::SetFocus(m_hWnd);
+            if (!::GetFocus() || !afx::host::IsAlive(::GetFocus())) ::SetFocus(m_hWnd);
             HWND self = m_hWnd;
-            platform::RunMessageLoop([&] { return m_modalEnded || !platform::Live(self); });
+            afx::host::RunModalLoop(self, [&] { return m_modalEnded || !afx::host::IsAlive(self); });
         }
         result = m_modalResult;
-        if (m_hWnd) {
-            ShowWindow(SW_HIDE);
-            DestroyWindow();
-        }
     }
-    if (ownerWasEnabled && platform::Live(owner)) ::EnableWindow(owner, TRUE);
+    afx::host::FinishModal(*this, owner, ownerWasEnabled);
     return result;
 }
 
@@ -118,14 +72,14 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_lpszTemplateName = templateId;
     m_pParentWnd = parent;
     if (!CreateFromTemplate(parent ? parent->m_hWnd : nullptr, false)) return FALSE;
-    const DialogTemplate* t = FindDialogTemplate(static_cast<WORD>(templateId));
-    if (t && (t->style & WS_VISIBLE)) ShowWindow(SW_SHOW);
+    if (afx::host::TemplateIsVisible(templateId)) ShowWindow(SW_SHOW);
     return TRUE;
 }
 
 void CDialog::EndDialog(int result) {
     m_modalResult = result;
     m_modalEnded = true;
+    if (m_modal) afx::host::WakeModalLoop(m_hWnd);
     // A modeless dialog is only hidden; its owner destroys it.
     if (!m_modal && m_hWnd) ShowWindow(SW_HIDE);
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "afx/app.h"
-#include "kernel/ini_file.h"
-#include "kernel/ini_integer.h"
+#include "afx/host.h"
+#include "afx/profile_integer.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ UINT CWinApp::GetProfileIntW(LPCWSTR section, LPCWSTR entry, int defaultValue) {
         return ReadRegistryDword(*this, section, entry).value_or(static_cast<UINT>(defaultValue));
     }
     if (!UsesIniFile(*this)) return static_cast<UINT>(defaultValue);
-    const std::optional<WString> text = ini::ReadIniValue(m_pszProfileName, section, entry);
+    const std::optional<WString> text = afx::host::ReadProfileValue(m_pszProfileName, section, entry);
     if (!text) return static_cast<UINT>(defaultValue);
     return static_cast<UINT>(ini::ParseProfileInteger(*text).value_or(defaultValue));
 }
@@ -149,7 +149,7 @@ BOOL CWinApp::WriteProfileInt(LPCWSTR section, LPCWSTR entry, int value) {
     }
     if (!UsesIniFile(*this)) return FALSE;
     const WString text = ini::FormatProfileInteger(value);
-    return ini::WriteIniValue(m_pszProfileName, section, entry, text.c_str()) ? TRUE : FALSE;
+    return afx::host::WriteProfileValue(m_pszProfileName, section, entry, text.c_str()) ? TRUE : FALSE;
 }
 
 WString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defaultValue) {
@@ -157,7 +157,7 @@ WString CWinApp::GetProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR defau
     if (section == nullptr || entry == nullptr) return fallback;
     if (CanUseRegistry(*this, section)) return ReadRegistryString(*this, section, entry).value_or(fallback);
     if (!UsesIniFile(*this)) return fallback;
-    return ini::ReadIniValue(m_pszProfileName, section, entry).value_or(fallback);
+    return afx::host::ReadProfileValue(m_pszProfileName, section, entry).value_or(fallback);
 }
 
 BOOL CWinApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value) {
@@ -173,6 +173,6 @@ BOOL CWinApp::WriteProfileStringW(LPCWSTR section, LPCWSTR entry, LPCWSTR value)
                    : FALSE;
     }
     if (!UsesIniFile(*this)) return FALSE;
-    if (entry == nullptr) return ini::RemoveIniSection(m_pszProfileName, section) ? TRUE : FALSE;
-    return ini::WriteIniValue(m_pszProfileName, section, entry, value) ? TRUE : FALSE;
+    if (entry == nullptr) return afx::host::RemoveProfileSection(m_pszProfileName, section) ? TRUE : FALSE;
+    return afx::host::WriteProfileValue(m_pszProfileName, section, entry, value) ? TRUE : FALSE;
 }

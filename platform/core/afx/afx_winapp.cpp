@@ -1,5 +1,6 @@
 // The application object's life and the process entry.
 #include "afx/wnd.h"
+#include "afx/host.h"
 #include "crt/crt.h"
 
 namespace {
@@ -31,9 +32,10 @@ CWinApp::~CWinApp() {
     if (currentApp == this) currentApp = nullptr;
 }
 
-// Registration for restart by the system has no counterpart on this desktop; the flags
-// are kept for the program to read.
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    afx::host::RegisterForRestart(m_dwRestartManagerSupportFlags);
+    return TRUE;
+}
 
 int CWinApp::ExitInstance() { return m_exitCode; }
 
@@ -48,20 +50,22 @@ void CMFCVisualManager::SetDefaultManager(const char*) {}
 void ControlBarCleanUp() {}
 
 void CCmdTarget::BeginWaitCursor() {
-    if (waitCursorCount++ == 0) SetCursor(LoadCursorW(nullptr, IDC_WAIT_W()));
+    if (waitCursorCount++ == 0) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
 }
 
 void CCmdTarget::EndWaitCursor() {
     if (waitCursorCount == 0) return;
-    if (--waitCursorCount == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW_W()));
+    if (--waitCursorCount == 0) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // IDC_ARROW
+}
+
+int AfxRunApplication() {
+    CWinApp* app = AfxGetApp();
+    if (!app) return 1;
+    if (app->InitInstance()) afx::host::RunApplicationLoop(*app);
+    return app->ExitInstance();
 }
 
 int AfxWinMain(int argc, char** argv) {
     AfxSetArguments(argc, argv);
-    CWinApp* app = AfxGetApp();
-    if (!app) return 1;
-    if (!app->InitInstance()) return app->ExitInstance();
-    // A program that keeps running after InitInstance has no loop of its own to run here:
-    // all of this program's windows run their own modal loops.
-    return app->ExitInstance();
+    return AfxRunApplication();
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "layer/window_manager.h"
+#include "afx/host.h"
 
 CWnd::~CWnd() {
     if (m_hWnd) {
@@ -12,22 +12,17 @@ CWnd::~CWnd() {
     }
 }
 
-CWnd* CWnd::FromHandlePermanent(HWND window) {
-    WindowObject* w = platform::Live(window);
-    return w ? w->wnd : nullptr;
-}
+CWnd* CWnd::FromHandlePermanent(HWND window) { return afx::host::AttachedObject(window); }
 
 BOOL CWnd::Attach(HWND window) {
-    WindowObject* w = platform::Live(window);
-    if (!w || m_hWnd) return FALSE;
-    w->wnd = this;
+    if (m_hWnd || !afx::host::AttachObject(window, *this)) return FALSE;
     m_hWnd = window;
     return TRUE;
 }
 
 HWND CWnd::Detach() {
     HWND window = m_hWnd;
-    if (WindowObject* w = platform::Live(window); w && w->wnd == this) w->wnd = nullptr;
+    afx::host::DetachObject(window, *this);
     m_hWnd = nullptr;
     return window;
 }
@@ -101,7 +96,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return m_hWnd ? platform::DefaultWindowProc(m_hWnd, message, wParam, lParam) : 0;
+    return m_hWnd ? afx::host::DefaultProcedure(*this, message, wParam, lParam) : 0;
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(handledMessage.message, handledMessage.wParam, handledMessage.lParam); }
@@ -130,7 +125,7 @@ DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLongW(m_hW
 
 namespace {
 BOOL ModifyLong(HWND window, int index, DWORD remove, DWORD add, UINT flags) {
-    if (!platform::Live(window)) return FALSE;
+    if (!afx::host::IsAlive(window)) return FALSE;
     DWORD style = static_cast<DWORD>(::GetWindowLongW(window, index));
     DWORD changed = (style & ~remove) | add;
     if (changed == style) return FALSE;
@@ -180,7 +175,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
     if (owner && ::IsWindowVisible(owner)) {
         ::GetWindowRect(owner, &area);
     } else {
-        MONITORINFO info;
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
         if (!::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &info)) return;
         area = info.rcWork;
     }

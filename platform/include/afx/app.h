@@ -78,12 +78,15 @@ HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 void AfxEnableControlContainer();
 
-// Runs the application object: InitInstance, then ExitInstance when it returns FALSE.
-// argv is the process's own argument vector in the host encoding.
+// Runs the application object: InitInstance, the application's own loop when it returned
+// TRUE, then ExitInstance, whose result is the process's exit code.
+int AfxRunApplication();
+// The process entry of a program that receives its arguments as a vector in the host
+// encoding: keeps them, then runs the application object.
 int AfxWinMain(int argc, char** argv);
 
-// The process arguments as UTF-16, kept for the life of the process (the C runtime's
-// wide argument vector).
+// The process arguments as UTF-16, kept for the life of the process. AfxSetArguments replaces
+// them with a vector of UTF-8 texts.
 int AfxGetArgc();
 const WCHAR* const* AfxGetArgv();
 void AfxSetArguments(int argc, char** argv);

@@ -1,3 +1,4 @@
+// The framework's buffered file over a POSIX file descriptor.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,10 +8,6 @@
 #include "afx/file.h"
 #include "kernel/files_errors.h"
 #include "layer/paths.h"
-
-CStdioFile::~CStdioFile() {
-    Close();
-}
 
 BOOL CStdioFile::Open(LPCWSTR path, UINT flags) {
     Close();
@@ -63,13 +60,6 @@ BOOL CStdioFile::Open(LPCWSTR path, UINT flags) {
     return TRUE;
 }
 
-void CStdioFile::Close() {
-    if (m_pStream != nullptr) {
-        std::fclose(m_pStream);
-        m_pStream = nullptr;
-    }
-}
-
 std::uint64_t CStdioFile::GetLength() {
     if (m_pStream == nullptr) return 0;
     std::fflush(m_pStream);
@@ -83,27 +73,4 @@ std::uint64_t CStdioFile::SeekToEnd() {
     if (std::fseek(m_pStream, 0, SEEK_END) != 0) return 0;
     const long position = std::ftell(m_pStream);
     return position < 0 ? 0 : static_cast<std::uint64_t>(position);
-}
-
-void CStdioFile::Flush() {
-    if (m_pStream != nullptr) std::fflush(m_pStream);
-}
-
-std::size_t CStdioFile::WriteText(std::string_view text) {
-    if (m_pStream == nullptr) return 0;
-    if (!textMode_) return std::fwrite(text.data(), 1, text.size(), m_pStream);
-
-    std::size_t written = 0;
-    while (!text.empty()) {
-        const std::size_t lineEnd = text.find('\n');
-        const std::size_t run = lineEnd == std::string_view::npos ? text.size() : lineEnd;
-        const std::size_t done = std::fwrite(text.data(), 1, run, m_pStream);
-        written += done;
-        if (done < run) return written;
-        if (lineEnd == std::string_view::npos) break;
-        if (std::fwrite("\r\n", 1, 2, m_pStream) != 2) return written;
-        ++written;
-        text.remove_prefix(run + 1);
-    }
-    return written;
 }

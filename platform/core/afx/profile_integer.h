@@ -1,4 +1,4 @@
-// Integers in the profile are stored as decimal text.
+// Integers in the application's profile are stored as decimal text.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "kernel/ini_integer.h"
+#include "afx/profile_integer.h"
 
 #include <cstdint>
 #include <limits>
