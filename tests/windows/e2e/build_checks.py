@@ -81,8 +81,9 @@ class BuildChecks(unittest.TestCase):
         self.assertEqual(foreign, [], f"imports beyond Windows's own DLLs: {foreign}")
 
     def test_version_block_in_the_compiled_resources(self):
-        objects = [p for p in Path(Options.build).rglob("*") if p.is_file() and
-                   (p.name.endswith((".rc.obj", ".rc.o", ".res")))]
+        objects = [Path(Options.build) / "Pelmarin.res.obj"]
+        objects = [p for p in objects if p.exists()] or \
+            [p for p in Path(Options.build).rglob("*") if p.is_file() and p.name.endswith((".res.obj", ".rc.obj", ".res"))]
         self.assertTrue(objects, f"no compiled resource file in {Options.build}")
         script = None
         for candidate in objects:
