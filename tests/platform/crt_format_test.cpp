@@ -7,8 +7,22 @@
 #include <vector>
 
 #include "crt/crt.h"
+#include "support/wine.h"
 
 namespace {
+
+// The zeros that pad a pointer of this build before its last `digits` digits.
+std::string Zeros(std::size_t digits) { return std::string(2 * sizeof(void*) - digits, '0'); }
+
+// "[text]" with text right-aligned in width columns. Appended, not `"[" + temporary`: GCC 12
+// at -O3 takes that for an overlapping copy (-Wrestrict, GCC bug 105651).
+std::string Padded(std::size_t width, const std::string& text) {
+    std::string padded = "[";
+    padded.append(width - text.size(), ' ');
+    padded += text;
+    padded += ']';
+    return padded;
+}
 
 struct NarrowCase {
     const char* what;
@@ -23,7 +37,7 @@ TEST(CrtFormat, NarrowConversions) {
         {"signed", crt_format("%d|%i|%d", 42, -7, INT_MIN), "42|-7|-2147483648"},
         {"unsigned", crt_format("%u", 4294967295u), "4294967295"},
         {"hex", crt_format("%x %X %#x", 255u, 255u, 255u), "ff FF 0xff"},
-        {"long", crt_format("%ld", -1234567890123L), "-1234567890123"},
+        {"long", crt_format("%ld", -1234567890L), "-1234567890"},
         {"long long", crt_format("%lld %llu", LLONG_MIN, ULLONG_MAX),
          "-9223372036854775808 18446744073709551615"},
         {"64-bit Windows length", crt_format("%I64d %I64u", std::int64_t{-5}, std::uint64_t{5}), "-5 5"},
@@ -50,12 +64,12 @@ TEST(CrtFormat, NarrowConversions) {
         {"null strings", crt_format("%s %S", static_cast<const char*>(nullptr),
                                     static_cast<const WCHAR*>(nullptr)),
          "(null) (null)"},
-        {"pointer", crt_format("%p", reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})), "0000000000ABCDEF"},
-        {"null pointer", crt_format("%p", static_cast<void*>(nullptr)), "0000000000000000"},
+        {"pointer", crt_format("%p", reinterpret_cast<void*>(std::uintptr_t{0xABCDEF})), Zeros(6) + "ABCDEF"},
+        {"null pointer", crt_format("%p", static_cast<void*>(nullptr)), Zeros(0)},
         {"pointer with width", crt_format("[%18p]", reinterpret_cast<void*>(std::uintptr_t{1})),
-         "[  0000000000000001]"},
+         Padded(18, Zeros(1) + "1")},
         {"log prefix", crt_format("Browser: %S: \t%s:\t%p\t", WIDE("14:23:05"), "Info", static_cast<void*>(nullptr)),
-         "Browser: 14:23:05: \tInfo:\t0000000000000000\t"},
+         "Browser: 14:23:05: \tInfo:\t" + Zeros(0) + "\t"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
 }
@@ -91,7 +105,8 @@ TEST(CrtFormat, WideConversions) {
         {"language path", crt_wformat(WIDE("\\StringFileInfo\\%04X04B0\\%s"), 0x0407, WIDE("X")), WIDE("\\StringFileInfo\\040704B0\\X")},
         {"entry text", crt_wformat(WIDE(" %s %s %s %s "), WIDE("N"), WIDE("\\-\\"), WIDE("U"), WIDE("\\-\\")), WIDE(" N \\-\\ U \\-\\ ")},
         {"wide %c, narrow %C", crt_wformat(WIDE("%c%C"), static_cast<int>(WIDE('\u0101')), 'b'), WIDE("\u0101b")},
-        {"wide %p", crt_wformat(WIDE("%p"), reinterpret_cast<void*>(std::uintptr_t{0x1F})), WIDE("000000000000001F")},
+        {"wide %p", crt_wformat(WIDE("%p"), reinterpret_cast<void*>(std::uintptr_t{0x1F})),
+         WString(2 * sizeof(void*) - 2, WIDE('0')) + WIDE("1F")},
         {"wide unknown conversion", crt_wformat(WIDE("ok %k %s"), WIDE("never")), WIDE("ok %k %s")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
@@ -112,6 +127,10 @@ TEST(CrtFormat, SwprintfNeverWritesPastTheBuffer) {
 
     EXPECT_EQ(swprintf_s(buffer, 0, WIDE("x")), -1);
     EXPECT_EQ(buffer[6], WIDE('#'));
+}
+
+TEST(CrtFormat, SwprintfRefusesANullBuffer) {
+    SKIP_UNDER_WINE("swprintf_s formats for a null buffer and returns the length");
     EXPECT_EQ(swprintf_s(nullptr, 8, WIDE("x")), -1);
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace testing_support {
 
@@ -24,9 +29,7 @@ public:
         std::filesystem::path base = root != nullptr && *root != '\0' ? std::filesystem::path(root)
                                                                       : std::filesystem::temp_directory_path();
         std::filesystem::create_directories(base);
-        std::string pattern = (base / "pelmarin-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
+        path_ = MakeUniqueFolder(base);
     }
     ~ScopedTestFolder() {
         std::error_code ignored;
@@ -41,6 +44,23 @@ public:
     std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
 private:
+    static std::filesystem::path MakeUniqueFolder(const std::filesystem::path& base) {
+#ifdef _WIN32
+        // No mkdtemp on Windows: a random name, taken only if the folder is made anew.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto candidate = base / ("pelmarin-" + std::to_string(random() % 1000000000000ull));
+            if (std::filesystem::create_directory(candidate)) return candidate;
+        }
+        throw std::runtime_error("no fresh test folder");
+#else
+        std::string pattern = (base / "pelmarin-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        return pattern;
+#endif
+    }
+
     std::filesystem::path path_;
 };
 
@@ -49,23 +69,27 @@ class ScopedEnvironment {
 public:
     ScopedEnvironment(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
         if (const char* old = std::getenv(name_.c_str())) old_ = old;
+        Set(value);
+    }
+    ~ScopedEnvironment() { Set(old_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+        // The runtime's copy for getenv, the process environment for GetEnvironmentVariableW.
+        ::_putenv_s(name_.c_str(), value ? value->c_str() : "");
+        ::SetEnvironmentVariableA(name_.c_str(), value ? value->c_str() : nullptr);
+#else
         if (value) {
             ::setenv(name_.c_str(), value->c_str(), 1);
         } else {
             ::unsetenv(name_.c_str());
         }
+#endif
     }
-    ~ScopedEnvironment() {
-        if (old_) {
-            ::setenv(name_.c_str(), old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-private:
     std::string name_;
     std::optional<std::string> old_;
 };

@@ -1,63 +1,9 @@
-// The HTML dialog: hosts the browser control and answers for its host.
+// The HTML dialog: hosts the browser control and answers for its host. What depends on the
+// browser behind the control (the DHTML event connection, the browser's own keys) is the
+// target's.
 #include "afx/dhtml.h"
 
-#include "engine/browser_control.h"
-#include "com/connection_points.h"
-#include "ole/com_object.h"
-#include "layer/window_manager.h"
-
-namespace {
-// The layer's control behind the dialog's browser, or null.
-platform::BrowserControl* ControlOf(IWebBrowser2* browser) {
-    if (!browser) return nullptr;
-    IWebBrowser2* control = nullptr;
-    if (FAILED(browser->QueryInterface(platform::IID_IBrowserControlPrivate, reinterpret_cast<void**>(&control))) ||
-        !control)
-        return nullptr;
-    control->Release();  // the dialog's own reference keeps it
-    return static_cast<platform::BrowserControl*>(control);
-}
-}  // namespace
-
-// Connects the dialog's DHTML event map to each top-level document once it has completed
-// and disconnects it when the next one arrives; it hears the browser's events on a
-// connection of its own, whatever the dialog's event sink map does with them.
-class CDHtmlDialog::DHtmlEventConnector final
-    : public platform::ComObject<platform::Implements<platform::DispatchWithoutTypeInfo<IDispatch>, DIID_DWebBrowserEvents2>>,
-      public platform::ElementClickSink {
-public:
-    explicit DHtmlEventConnector(CDHtmlDialog& dialog) : dialog_(&dialog) {}
-    void Detach() {
-        dialog_ = nullptr;
-        connected_ = false;
-    }
-
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
-        if (!dialog_ || !params || params->cArgs < 2) return S_OK;
-        if (dispid != DISPID_NAVIGATECOMPLETE2 && dispid != DISPID_DOCUMENTCOMPLETE) return S_OK;
-        // pDisp, the first argument, comes last.
-        const VARIANT& first = params->rgvarg[params->cArgs - 1];
-        if (first.vt != VT_DISPATCH || !IsTopLevel(first.pdispVal)) return S_OK;
-        connected_ = dispid == DISPID_DOCUMENTCOMPLETE;
-        return S_OK;
-    }
-
-    void OnElementClick(IHTMLElement* element) override {
-        if (dialog_ && connected_) dialog_->FireDHtmlEvent(DISPID_HTMLELEMENTEVENTS_ONCLICK, element);
-    }
-
-private:
-    ~DHtmlEventConnector() override = default;
-    bool IsTopLevel(IDispatch* disp) const {
-        if (!disp || !dialog_->m_pBrowserApp) return false;
-        CComPtr<IUnknown> a, b;
-        disp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
-        dialog_->m_pBrowserApp->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
-        return a && a.get() == b.get();
-    }
-    CDHtmlDialog* dialog_;
-    bool connected_ = false;
-};
+#include <string>
 
 const DHtmlEventMapEntry* CDHtmlEventSink::GetDHtmlEventMap() {
     static const DHtmlEventMapEntry empty[] = {afx::EndOfDHtmlEventMap()};
@@ -99,24 +45,11 @@ void CDHtmlDialog::CreateBrowserControl() {
     if (!control) return;
     m_wndBrowser.Attach(window);
     control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&m_pBrowserApp));
-    if (platform::BrowserControl* browser = ControlOf(m_pBrowserApp.get())) {
-        dhtmlConnector_ = new DHtmlEventConnector(*this);
-        AtlAdvise(m_pBrowserApp.get(), static_cast<IDispatch*>(dhtmlConnector_), DIID_DWebBrowserEvents2,
-                  &dhtmlConnectorCookie_);
-        browser->SetElementClickSink(dhtmlConnector_);
-    }
+    if (m_pBrowserApp) ConnectDHtmlEvents();
 }
 
 void CDHtmlDialog::ReleaseBrowser() {
-    if (dhtmlConnector_) {
-        if (platform::BrowserControl* browser = ControlOf(m_pBrowserApp.get())) browser->SetElementClickSink(nullptr);
-        if (m_pBrowserApp && dhtmlConnectorCookie_)
-            AtlUnadvise(m_pBrowserApp.get(), DIID_DWebBrowserEvents2, dhtmlConnectorCookie_);
-        dhtmlConnectorCookie_ = 0;
-        dhtmlConnector_->Detach();
-        dhtmlConnector_->Release();
-        dhtmlConnector_ = nullptr;
-    }
+    DisconnectDHtmlEvents();
     m_spHtmlDoc.Release();
     m_pBrowserApp.Release();
     if (m_pCtrlCont) m_pCtrlCont->DestroyControls();
@@ -225,8 +158,7 @@ BOOL CDHtmlDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP && m_wndBrowser.m_hWnd) {
         for (HWND h = msg->hwnd; h && h != m_hWnd; h = ::GetParent(h)) {
             if (h != m_wndBrowser.m_hWnd) continue;
-            if (WindowObject* w = platform::Live(h); w && w->browser && w->browser->TranslateAccelerator(msg))
-                return TRUE;
+            if (TranslateBrowserAccelerator(msg)) return TRUE;
             break;
         }
     }

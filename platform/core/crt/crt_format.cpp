@@ -398,19 +398,3 @@ WString crt_wformat(const WCHAR* format, ...) {
     va_end(args);
     return result;
 }
-
-int swprintf_s(WCHAR* buffer, std::size_t size, const WCHAR* format, ...) {
-    if (buffer == nullptr || size == 0) return -1;
-    va_list args;
-    va_start(args, format);
-    const WString text = crt_vwformat(format, args);
-    va_end(args);
-    if (format == nullptr || text.size() >= size) {
-        // As the secure runtime does: nothing half-written, an empty string instead.
-        buffer[0] = WIDE('\0');
-        return -1;
-    }
-    std::memcpy(buffer, text.data(), text.size() * sizeof(WCHAR));
-    buffer[text.size()] = WIDE('\0');
-    return static_cast<int>(text.size());
-}

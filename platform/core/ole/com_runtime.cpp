@@ -149,33 +149,3 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     factory->Release();
     return hr;
 }
-
-HRESULT AtlAdvise(IUnknown* source, IUnknown* sink, REFIID iid, DWORD* cookie) {
-    if (!source) return E_INVALIDARG;
-    IConnectionPointContainer* container = nullptr;
-    HRESULT hr = source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(hr)) return hr;
-    IConnectionPoint* point = nullptr;
-    hr = container->FindConnectionPoint(iid, &point);
-    if (SUCCEEDED(hr)) {
-        hr = point->Advise(sink, cookie);
-        point->Release();
-    }
-    container->Release();
-    return hr;
-}
-
-HRESULT AtlUnadvise(IUnknown* source, REFIID iid, DWORD cookie) {
-    if (!source) return E_INVALIDARG;
-    IConnectionPointContainer* container = nullptr;
-    HRESULT hr = source->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-    if (FAILED(hr)) return hr;
-    IConnectionPoint* point = nullptr;
-    hr = container->FindConnectionPoint(iid, &point);
-    if (SUCCEEDED(hr)) {
-        hr = point->Unadvise(cookie);
-        point->Release();
-    }
-    container->Release();
-    return hr;
-}

@@ -132,6 +132,14 @@ protected:
     void ReleaseBrowser();
 
 private:
+    // Connects the DHTML event map to each top-level document the browser completes, for as
+    // long as the browser lives; disconnecting is safe when nothing is connected.
+    void ConnectDHtmlEvents();
+    void DisconnectDHtmlEvents();
+    // Offers a key pressed in the browser to the browser's own keyboard handling; true when
+    // the browser took it.
+    bool TranslateBrowserAccelerator(MSG* msg);
+
     class DHtmlEventConnector;
     DHtmlEventConnector* dhtmlConnector_ = nullptr;  // counted; lives while the browser does
     DWORD dhtmlConnectorCookie_ = 0;

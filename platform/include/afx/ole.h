@@ -6,16 +6,12 @@
 
 #include "afx/wnd.h"
 
-namespace platform {
-class BrowserControl;
-}
-
 class COleControlSite;
 
 // Owns the sites of the controls that one window hosts.
 class COleControlContainer {
 public:
-    explicit COleControlContainer(CWnd* window) : m_pWnd(window) {}
+    explicit COleControlContainer(CWnd* window);
     ~COleControlContainer();
     COleControlContainer(const COleControlContainer&) = delete;
     COleControlContainer& operator=(const COleControlContainer&) = delete;
@@ -24,16 +20,14 @@ public:
     // window's CreateControlSite gives (or a plain site). Returns the control's IUnknown
     // (not counted), or null.
     IUnknown* CreateControl(REFCLSID clsid, UINT id, const RECT& rect, HWND* controlWindow);
+    // Closes every control and releases it and its site.
     void DestroyControls();
 
     CWnd* m_pWnd;
 
 private:
-    struct Hosted {
-        COleControlSite* site;
-        platform::BrowserControl* control;
-    };
-    std::vector<Hosted> hosted_;
+    class HostedControl;  // one control and what the container holds of it
+    std::vector<std::unique_ptr<HostedControl>> hosted_;
 };
 
 // The site of one control. All the interfaces a site hands out share one identity and one
@@ -60,12 +54,17 @@ public:
 
     // The control's events arrive here and go to the container window's event sink map.
     void FireEventToContainer(DISPID dispid, DISPPARAMS* params);
-    IUnknown* EventSinkUnknown();
-    DWORD eventCookie = 0;
 
 private:
-    class EventSink;
-    std::unique_ptr<EventSink> eventSink_;
+    friend class COleControlContainer;
+
+    // The site's interfaces that hosting the control needs beyond IUnknown, the event sink
+    // among them. They live inside the site and share its reference count.
+    class Interfaces;
+    std::unique_ptr<Interfaces> interfaces_;
+    // Which of those answers iid, not counted; null for none.
+    IUnknown* FindInterface(const IID& iid);
+
     struct ClientSite final : IUnknown {
         COleControlSite* owner = nullptr;
         HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {

@@ -379,18 +379,19 @@ public:
 };
 
 TEST(CommandLine, TheProgramsOwnCommandLineSplitByTheShellsRules) {
-    // The test runs with: /URL "http://a.example/x y" -k /RestartByRestartManager:7
-    ASSERT_GE(AfxGetArgc(), 1);
-    if (AfxGetArgc() == 1 || WString(AfxGetArgv()[1]).rfind(WIDE("--gtest"), 0) == 0)
+    // The test's own arguments come last: /URL "http://a.example/x y" -k /RestartByRestartManager:7
+    const int count = AfxGetArgc();
+    if (count < 5 || WString(AfxGetArgv()[count - 4]) != WIDE("/URL"))
         GTEST_SKIP() << "started without the test's arguments";
     RecordingParser parser;
     AfxGetApp()->ParseCommandLine(parser);
+    ASSERT_GE(parser.seen.size(), 4u);
     const std::vector<WString> expected = {WIDE("flag:URL"), WIDE("http://a.example/x y"), WIDE("flag:k"),
                                            WIDE("flag:RestartByRestartManager:7 (last)")};
-    EXPECT_EQ(parser.seen, expected);
+    EXPECT_EQ(std::vector<WString>(parser.seen.end() - 4, parser.seen.end()), expected);
     EXPECT_TRUE(parser.m_bRestart);
     EXPECT_EQ(parser.m_strFileName, WIDE("http://a.example/x y"));
-    EXPECT_EQ(AfxGetArgv()[AfxGetArgc()], nullptr);
+    EXPECT_EQ(AfxGetArgv()[count], nullptr);
 }
 
 TEST(Application, NamesComeFromTheExecutable) {

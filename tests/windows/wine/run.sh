@@ -107,7 +107,7 @@ unset WINEARCH WINEDLLOVERRIDES
 # Remade when Wine or the way it is booted changes. Booted without a display, so that no
 # installer dialog can wait for a click; Mono is left out (nothing of ours is .NET), while
 # the HTML engine and the WebBrowser control stay registered as Wine installs them.
-recipe="recipe 1; $("$loader" --version 2>/dev/null || echo unknown); $prefix_arch"
+recipe="recipe 2; $("$loader" --version 2>/dev/null || echo unknown); $prefix_arch"
 mkdir -p "$templates"
 templates="$(cd "$templates" && pwd)"
 template="$templates/prefix-$arch"
@@ -117,7 +117,11 @@ make_template() {
   rm -rf "$fresh"
   local started=$SECONDS
   if ! (unset DISPLAY; WINEPREFIX="$fresh" WINEARCH="$prefix_arch" WINEDLLOVERRIDES="mscoree=" \
-          timeout 300 "$loader" wineboot -i && WINEPREFIX="$fresh" timeout 60 "$wineserver" -w) \
+          timeout 300 "$loader" wineboot -i &&
+        # A crashing program prints its backtrace and ends instead of waiting in a dialog.
+        WINEPREFIX="$fresh" timeout 60 "$loader" reg add 'HKCU\Software\Wine\WineDbg' \
+          /v ShowCrashDialog /t REG_DWORD /d 0 /f &&
+        WINEPREFIX="$fresh" timeout 60 "$wineserver" -w) \
           >"$templates/boot-$arch.log" 2>&1; then
     cat "$templates/boot-$arch.log" >&2
     rm -rf "$fresh"

@@ -1,0 +1,22 @@
+# The test programs built for Windows from the project's own test sources, and run there (on
+# this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
+# build, whose tests build and run them. For each program: its sources, relative to tests/.
+set(PELMARIN_WINDOWS_TEST_PROGRAMS
+  settings_bookmark_encoding_test
+  diagnostics_log_format_test
+  platform_crt_test
+  platform_datetime_test
+  platform_registry_test
+  mainwindow_browser_emulation_test
+  platform_version_query_test
+  platform_files_api_test
+)
+set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
+set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
+set(platform_crt_test_SOURCES platform/crt_format_test.cpp platform/crt_text_test.cpp)
+set(platform_datetime_test_SOURCES platform/datetime_sync_test.cpp)
+set(platform_registry_test_SOURCES platform/registry_api_test.cpp)
+set(mainwindow_browser_emulation_test_SOURCES mainwindow/browser_emulation_test.cpp)
+# The blocks are made by the layer's builder, queried by the platform.
+set(platform_version_query_test_SOURCES platform/version_query_test.cpp ../platform/core/version/version_block.cpp)
+set(platform_files_api_test_SOURCES platform/files_api_test.cpp)
