@@ -67,10 +67,11 @@ BOOL CDHtmlDialog::OnInitDialog() {
     return TRUE;
 }
 
-void CDHtmlDialog::Navigate(LPCWSTR url, DWORD flags, LPCWSTR targetFrame, LPCWSTR headers, void*, DWORD) {
+void CDHtmlDialog::Navigate(LPCWSTR url, DWORD flags, LPCWSTR targetFrame, LPCWSTR headers) {
     if (!m_pBrowserApp) return;
     CComBSTR address(url ? url : WIDE(""));
     VARIANT vFlags, vTarget, vHeaders, vPost;
+    VariantInit(&vPost);  // no post data
     vFlags.vt = VT_I4;
     vFlags.lVal = static_cast<LONG>(flags);
     vTarget.vt = VT_BSTR;
@@ -82,11 +83,24 @@ void CDHtmlDialog::Navigate(LPCWSTR url, DWORD flags, LPCWSTR targetFrame, LPCWS
     VariantClear(&vHeaders);
 }
 
+namespace {
+// The program's full path, however long; empty when it cannot be had.
+WString ProgramPath() {
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        WString path(size, WIDE('\0'));
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0) return {};
+        if (length < size) return path.substr(0, length);
+    }
+    return {};
+}
+}  // namespace
+
 BOOL CDHtmlDialog::LoadFromResource(UINT htmlResId) {
     // res://<module path>/<id>, the address of the program's own HTML resource.
-    WCHAR module[MAX_PATH] = {};
-    if (!GetModuleFileNameW(nullptr, module, MAX_PATH)) return FALSE;
-    WString address = WIDE("res://") + WString(module) + WIDE("/");
+    WString module = ProgramPath();
+    if (module.empty()) return FALSE;
+    WString address = WIDE("res://") + module + WIDE("/");
     for (char c : std::to_string(htmlResId)) address += static_cast<WCHAR>(c);
     m_nHtmlResID = htmlResId;
     Navigate(address.c_str());

@@ -77,8 +77,7 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // Navigation of the hosted browser.
-    void Navigate(LPCWSTR url, DWORD flags = 0, LPCWSTR targetFrame = nullptr, LPCWSTR headers = nullptr,
-                  void* postData = nullptr, DWORD postDataLength = 0);
+    void Navigate(LPCWSTR url, DWORD flags = 0, LPCWSTR targetFrame = nullptr, LPCWSTR headers = nullptr);
     BOOL LoadFromResource(UINT htmlResId);
     // The address of the page the dialog shows (its last top-level navigation).
     void GetCurrentUrl(WString& url) const { url = m_strCurrentUrl; }

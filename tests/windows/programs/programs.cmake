@@ -10,6 +10,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   mainwindow_browser_emulation_test
   platform_version_query_test
   platform_files_api_test
+  hosting_webbrowser_control_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -20,3 +21,7 @@ set(mainwindow_browser_emulation_test_SOURCES mainwindow/browser_emulation_test.
 # The blocks are made by the layer's builder, queried by the platform.
 set(platform_version_query_test_SOURCES platform/version_query_test.cpp ../platform/core/version/version_block.cpp)
 set(platform_files_api_test_SOURCES platform/files_api_test.cpp)
+# The real WebBrowser control in the framework's control container and its HTML dialog.
+set(hosting_webbrowser_control_test_SOURCES windows/ole/webbrowser_hosting_test.cpp windows/ole/html_dialog_test.cpp)
+set(hosting_webbrowser_control_test_RESOURCES windows/ole/html_dialog_test.rc)
+set(hosting_webbrowser_control_test_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../ole/html_dialog_test_ids.h)

@@ -71,12 +71,15 @@ COleControlContainer::~COleControlContainer() { DestroyControls(); }
 IUnknown* COleControlContainer::CreateControl(REFCLSID clsid, UINT id, const RECT& rect, HWND* controlWindow) {
     if (controlWindow) *controlWindow = nullptr;
     if (!m_pWnd || !m_pWnd->m_hWnd) return nullptr;
-    IOleObject* object = nullptr;
-    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&object))) ||
-        !object)
-        return nullptr;
+    // The window is asked for the site first, whether or not the control can be had.
     COleControlSite* site = nullptr;
     if (!m_pWnd->CreateControlSite(this, &site, id, clsid) || !site) site = new COleControlSite(this);
+    IOleObject* object = nullptr;
+    if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&object))) ||
+        !object) {
+        site->ExternalRelease();
+        return nullptr;
+    }
     site->m_nID = id;
     site->interfaces_->rect = rect;
     auto hosted = std::make_unique<HostedControl>(site, object);
@@ -105,6 +108,8 @@ IUnknown* COleControlContainer::CreateControl(REFCLSID clsid, UINT id, const REC
     HWND window = nullptr;
     if (FAILED(interfaces.inPlaceObject->GetWindow(&window)) || !window) return nullptr;
     interfaces.inPlaceObject->SetObjectRects(&position, &position);
+    // The control's window answers to its id among the container window's children.
+    ::SetWindowLongPtrW(window, GWLP_ID, static_cast<LONG_PTR>(id));
     site->m_hWnd = window;
 
     hosted_.push_back(std::move(hosted));
