@@ -1,7 +1,7 @@
 // The settings object over a real settings file (and the registry fallback).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -9,37 +9,44 @@
 
 #include "afx/app.h"
 #include "crt/crt.h"
-#include "layer/paths.h"
 #include "settings/app_config.h"
+#include "support/file_identity.h"
+#include "support/scoped_registry.h"
 #include "support/scoped_test_folder.h"
+#include "support/windows_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
-using testing_support::ScopedEnvironment;
 using testing_support::ScopedTestFolder;
+using testing_support::Windows;
 using testing_support::WriteBytes;
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
-    for (const Bookmark& b : list) out += "(" + text::ToUtf8(b.name) + " | " + text::ToUtf8(b.url) + ")";
+    // Appended piece by piece: GCC 12 at -O3 takes `"(" + temporary` for an overlapping copy
+    // (-Wrestrict, GCC bug 105651).
+    for (const Bookmark& b : list) {
+        out += '(';
+        out += text::ToUtf8(b.name);
+        out += " | ";
+        out += text::ToUtf8(b.url);
+        out += ')';
+    }
     return out;
 }
 
 class AppConfigTest : public ::testing::Test {
 protected:
-    AppConfigTest() { app_.SetProfileName(FromHostPath(iniFile().string()).c_str()); }
+    AppConfigTest() { app_.SetProfileName(Windows(iniFile()).c_str()); }
 
     fs::path iniFile() const { return folder_.path() / "AppSettings.ini"; }
     std::string FileBytes() const { return ReadBytes(iniFile()); }
-    ino_t FileIdentity() const {
-        struct stat info {};
-        return ::stat(iniFile().c_str(), &info) == 0 ? info.st_ino : 0;
-    }
+    std::uint64_t FileIdentity() const { return testing_support::FileIdentity(iniFile()); }
 
     ScopedTestFolder folder_;
-    ScopedEnvironment xdg_{"XDG_CONFIG_HOME", (folder_.path() / "config").string()};
+    testing_support::ScopedRegistry registry_;
     CWinApp app_{WIDE("Pelmarin")};
     CCorvaleAppConfig config_{&app_};
 };
@@ -65,7 +72,7 @@ TEST_F(AppConfigTest, TheWorkedExample) {
 TEST_F(AppConfigTest, AnEntryAlreadyPresentIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(config_.AddBookmark(WIDE("A B"), WIDE("U")));
     const std::string before = FileBytes();
-    const ino_t identity = FileIdentity();
+    const std::uint64_t identity = FileIdentity();
     EXPECT_FALSE(config_.AddBookmark(WIDE("A B"), WIDE("U"))) << "the same entry";
     EXPECT_FALSE(config_.AddBookmark(WIDE("B"), WIDE("U"))) << "the tail of an existing name with the same url";
     EXPECT_EQ(FileBytes(), before);
@@ -95,7 +102,7 @@ TEST_F(AppConfigTest, RemovingFirstMiddleOrLastLeavesTheOthersInOrder) {
 TEST_F(AppConfigTest, RemovingAnEntryNotPresentReturnsFalseAndWritesNothing) {
     ASSERT_TRUE(config_.AddBookmark(WIDE("N1"), WIDE("U1")));
     const std::string before = FileBytes();
-    const ino_t identity = FileIdentity();
+    const std::uint64_t identity = FileIdentity();
     EXPECT_FALSE(config_.RemoveBookmark(WIDE("N2"), WIDE("U2")));
     EXPECT_FALSE(config_.RemoveBookmark(WIDE("N1"), WIDE("U2")));
     EXPECT_EQ(FileBytes(), before);
@@ -157,7 +164,7 @@ TEST_F(AppConfigTest, AFailedWriteMakesAddAndRemoveReturnFalse) {
     ASSERT_TRUE(config_.AddBookmark(WIDE("N1"), WIDE("U1")));
     // The settings file's folder disappears: the write cannot be made.
     CWinApp elsewhere{WIDE("Pelmarin")};
-    elsewhere.SetProfileName(FromHostPath((folder_.path() / "gone" / "AppSettings.ini").string()).c_str());
+    elsewhere.SetProfileName(Windows(folder_.path() / "gone" / "AppSettings.ini").c_str());
     CCorvaleAppConfig broken(&elsewhere);
     EXPECT_FALSE(broken.AddBookmark(WIDE("N2"), WIDE("U2")));
     EXPECT_FALSE(fs::exists(folder_.path() / "gone"));

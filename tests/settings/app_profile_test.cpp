@@ -7,16 +7,17 @@
 
 #include "afx/app.h"
 #include "crt/crt.h"
-#include "layer/paths.h"
+#include "support/scoped_registry.h"
 #include "support/scoped_test_folder.h"
+#include "support/windows_path.h"
 #include "win32/api.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
-using testing_support::ScopedEnvironment;
 using testing_support::ScopedTestFolder;
+using testing_support::Windows;
 using testing_support::WriteBytes;
 
 constexpr WCHAR kRegistryKey[] = WIDE("Local AppWizard-Generated Applications");
@@ -24,7 +25,7 @@ constexpr WCHAR kRegistryKey[] = WIDE("Local AppWizard-Generated Applications");
 class AppProfileTest : public ::testing::Test {
 protected:
     fs::path iniFile() const { return folder_.path() / "AppSettings.ini"; }
-    void UseIniFile() { app_.SetProfileName(FromHostPath(iniFile().string()).c_str()); }
+    void UseIniFile() { app_.SetProfileName(Windows(iniFile()).c_str()); }
     void UseRegistry() { app_.SetRegistryKey(kRegistryKey); }
 
     // Reads a value straight from the registry, where the fallback keeps it.
@@ -44,8 +45,7 @@ protected:
     }
 
     ScopedTestFolder folder_;
-    ScopedEnvironment xdg_{"XDG_CONFIG_HOME", (folder_.path() / "config").string()};
-    ScopedEnvironment home_{"HOME", folder_.path().string()};
+    testing_support::ScopedRegistry registry_;
     CWinApp app_{WIDE("Pelmarin")};
 };
 
@@ -152,7 +152,7 @@ TEST_F(AppProfileTest, TheLastOfSetProfileNameAndSetRegistryKeyDecides) {
 }
 
 TEST_F(AppProfileTest, TheProfileNameIsAPrivateCopy) {
-    WString path = FromHostPath(iniFile().string());
+    WString path = Windows(iniFile());
     app_.SetProfileName(path.c_str());
     path.assign(path.size(), WIDE('x'));
     ASSERT_TRUE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("p")));
