@@ -107,11 +107,11 @@ class MainWindowTest(WineCase):
     def test_browser_control_is_created_in_its_site_below_the_address_bar(self):
         window = self.current_main()
         browser = self.child(window, "Shell Embedding", BROWSER_ID)
-        rebar = self.child(window, "ReBarWindow32", REBAR_ID)
         self.assertTrue(browser["visible"])
         self.assertEqual(browser["parent"], window["hwnd"])
-        self.assertEqual(browser["rect"][1], rebar["rect"][1] + ADDRESS_BAR_HEIGHT)
-        self.assertEqual(browser["rect"][0], rebar["rect"][0])
+        # The browser fills the client area below the bar.
+        left, top, right, bottom = window["client"]
+        self.assertEqual(browser["rect"], [left, top + ADDRESS_BAR_HEIGHT, right, bottom])
 
     def test_logs_switch_writes_a_dated_log_file_with_its_header(self):
         folder = self.wine.roaming("Quendris", "Pelmarin", "Logs")
@@ -120,10 +120,11 @@ class MainWindowTest(WineCase):
         self.assertRegex(files[0].name, r"^\d{4}-\d\d-\d\d_\d{6}-Browser\.log$")
         data = files[0].read_bytes()
         digits = 8 if Config.arch == "i686" else 16
-        prefix = rb"Browser: [0-9:]+: \t%s:\t[0-9A-F]{%d}\t" % (b"Info", digits)
+        # The time as the user's locale writes it (24-hour where the locale allows).
+        prefix = rb"Browser: [^\t\r\n]+: \t%s:\t[0-9A-F]{%d}\t" % (b"Info", digits)
         header = (prefix + rb"\r\n\r\nCompanyName : Quendris\r\nExeName : Pelmarin\r\nFileVersion : 1\.1\.1\r\n"
                   rb"ProductVersion : 1\.1\.1\r\nAuxInfo : \r\n\r\n")
-        starting = rb"Browser: [0-9:]+: \tInfo:\t0{%d}\tStarting\.\.\.\r\n" % digits
+        starting = rb"Browser: [^\t\r\n]+: \tInfo:\t0{%d}\tStarting\.\.\.\r\n" % digits
         self.assertRegex(data, re.compile(rb"^" + header + starting), data[:400])
 
     def test_settings_file_is_written_by_the_proxy_dialog(self):
@@ -132,8 +133,10 @@ class MainWindowTest(WineCase):
         dialog = self.wine.wait_window("Proxy settings")
         self.assertEqual(self.wine.buttons(dialog).get(1), "OK")
         self.wine.click("Proxy settings", 1)
-        wait_for("the settings file", ini.exists)
-        text = ini.read_bytes().decode("utf-16" if ini.read_bytes()[:2] in (b"\xff\xfe", b"\xfe\xff") else "latin-1")
+        def text():
+            data = ini.read_bytes() if ini.exists() else b""
+            return data.decode("utf-16" if data[:2] in (b"\xff\xfe", b"\xfe\xff") else "latin-1")
+        text = wait_for("the proxy mode in the settings file", lambda: "ProxyMode" in text() and text())
         self.assertIn("[Features]", text)
         self.assertRegex(text, r"ProxyMode=0\r?\n")
         wait_for("the dialog to close", lambda: self.wine.visible_window("Proxy settings") is None)

@@ -22,6 +22,15 @@ std::vector<long long> RectOf(HWND window) {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
+// The client area in screen coordinates, comparable with the children's window rectangles.
+std::vector<long long> ClientRectOf(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
+    MapWindowPoints(window, nullptr, corners, 2);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 struct ChildWalk {
     HWND top;
 };
@@ -118,6 +127,7 @@ void PrintWindows(const std::wstring& exeName) {
             .Flag("visible", IsWindowVisible(window) != FALSE)
             .Flag("menu", menu != nullptr)
             .Numbers("rect", RectOf(window))
+            .Numbers("client", ClientRectOf(window))
             .Print();
         if (menu) {
             // Menus belong to their process under Wine, where another process cannot walk
