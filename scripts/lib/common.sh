@@ -30,9 +30,19 @@ pelmarin_as_root() {
   fi
 }
 
+# What the Windows build needs of them (scripts/build-windows.sh): a host compiler for the
+# resource tool and the MinGW-w64 cross compilers. Wine only runs the tests.
+PELMARIN_WINDOWS_BUILD_PACKAGES=(
+  cmake g++ make
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+)
+
+# pelmarin_install_missing_packages [package...]: installs those of the packages (all of
+# PELMARIN_PACKAGES when none are named) that are not installed yet.
 pelmarin_install_missing_packages() {
-  local missing=() package
-  for package in "${PELMARIN_PACKAGES[@]}"; do
+  local wanted=("$@") missing=() package
+  if [ "${#wanted[@]}" -eq 0 ]; then wanted=("${PELMARIN_PACKAGES[@]}"); fi
+  for package in "${wanted[@]}"; do
     # One status line per installed architecture: any of them will do for an unqualified
     # name; a qualified one (wine32:i386) is asked for that architecture only.
     if ! dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
