@@ -40,6 +40,7 @@ run_logged "$build_dir.program.log" cmake --build "$build_dir" --target Pelmarin
 
 generator=()
 command -v ninja >/dev/null 2>&1 && [ ! -f "$tools_dir/CMakeCache.txt" ] && generator=(-G Ninja)
+mkdir -p "$(dirname "$tools_dir")"  # the logs sit beside the tools folder
 run_logged "$tools_dir.configure.log" cmake -S "$source_dir/tests/windows/e2e/tools" -B "$tools_dir" \
   "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchains/mingw-$arch.cmake"
