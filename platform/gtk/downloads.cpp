@@ -21,11 +21,22 @@ namespace {
 constexpr gint64 kProgressInterval = 100 * 1000;  // microseconds between two progress texts
 constexpr guint kUnclaimedViewSeconds = 60;
 
+// The engine writes a download into a file of its own beside the destination, the
+// destination's name with this suffix, and renames it when complete. Its cancel removes that
+// file only once the network process has seen the cancel, which a program ending first never
+// waits for: removing a temporary file removes both.
+constexpr char kEngineSuffix[] = ".wkdownload";
+
+void UnlinkTemporary(const std::string& path) {
+    g_unlink(path.c_str());
+    g_unlink((path + kEngineSuffix).c_str());
+}
+
 // The temporary files of downloads still running, removed should the program end first.
 class TemporaryFiles {
 public:
     ~TemporaryFiles() {
-        for (const std::string& path : paths_) g_unlink(path.c_str());
+        for (const std::string& path : paths_) UnlinkTemporary(path);
     }
     void Add(const std::string& path) { paths_.push_back(path); }
     void Remove(const std::string& path) { paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end()); }
@@ -242,7 +253,7 @@ private:
 
     void RemoveTemporary() {
         if (temporaryPath_.empty()) return;
-        g_unlink(temporaryPath_.c_str());
+        UnlinkTemporary(temporaryPath_);
         Temporaries().Remove(temporaryPath_);
         temporaryPath_.clear();
     }
