@@ -177,10 +177,15 @@ class DesktopTest(EndToEndTest):
             with self.subTest(size=f"{width}x{height}"):
                 # Asked again while it is not there: a window manager still settling the window
                 # (placing, maximising it on a busy machine) may pass over one request.
+                # A window manager may also have maximised the window as it appeared (mutter
+                # does so with a window nearly the size of the screen); the user restores it
+                # before giving it a size, and so does the test.
                 def resized():
                     geometry = window.geometry()
                     if (geometry.width, geometry.height) == (width, height):
                         return geometry
+                    if self.window_manager and "MAXIMIZED" in self.x11.property(window.window_id, "_NET_WM_STATE"):
+                        self.x11.restore_from_maximised(window.window_id)
                     self.x11._run("xdotool", "windowsize", str(window.window_id), str(width), str(height))
                     return None
                 client = wait_until(resized, timeouts.WIDGET_CHANGE, f"the window at {width}x{height}", interval=1.0)

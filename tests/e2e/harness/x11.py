@@ -122,6 +122,12 @@ class X11:
         """Asks the window to close (WM_DELETE_WINDOW), as a window manager would."""
         _send_delete_window(self._env["DISPLAY"], window_id)
 
+    def restore_from_maximised(self, window_id):
+        """Asks the window manager to take the window out of its maximised state, as the
+        user's Restore does (a _NET_WM_STATE request to the root window)."""
+        _send_state_removal(self._env["DISPLAY"], window_id,
+                            (b"_NET_WM_STATE_MAXIMIZED_VERT", b"_NET_WM_STATE_MAXIMIZED_HORZ"))
+
 
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -143,8 +149,35 @@ def _xlib():
     lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.POINTER(_Event)]
     lib.XFlush.argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     return lib
+
+
+def _send_state_removal(display_name, window_id, states):
+    xlib = _xlib()
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    try:
+        root = xlib.XDefaultRootWindow(display)
+        event = _Event()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.send_event = 1
+        event.xclient.display = display
+        event.xclient.window = window_id
+        event.xclient.message_type = xlib.XInternAtom(display, b"_NET_WM_STATE", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = 0  # _NET_WM_STATE_REMOVE
+        event.xclient.data[1] = xlib.XInternAtom(display, states[0], 0)
+        event.xclient.data[2] = xlib.XInternAtom(display, states[1], 0) if len(states) > 1 else 0
+        event.xclient.data[3] = 2  # a request on the user's behalf
+        substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
+        xlib.XSendEvent(display, root, 0, substructure, ctypes.byref(event))
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def _send_delete_window(display_name, window_id):
