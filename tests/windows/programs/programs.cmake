@@ -12,6 +12,8 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   platform_files_api_test
   hosting_webbrowser_control_test
   app_command_line_test
+  settings_app_profile_test
+  settings_app_config_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -28,7 +30,5 @@ set(hosting_webbrowser_control_test_RESOURCES windows/ole/html_dialog_test.rc)
 set(hosting_webbrowser_control_test_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../ole/html_dialog_test_ids.h)
 set(app_command_line_test_SOURCES app/command_line_test.cpp)
 
-# Not yet in the list: settings/app_profile_test.cpp and settings/app_config_test.cpp build for
-# Windows but fail there, over the platform's profile calls: a new settings file is written in
-# the ANSI code page (text outside it comes back as "?"), and a written value loses its
-# leading blanks in the file.
+set(settings_app_profile_test_SOURCES settings/app_profile_test.cpp)
+set(settings_app_config_test_SOURCES settings/app_config_test.cpp)
