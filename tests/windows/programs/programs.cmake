@@ -14,6 +14,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   app_command_line_test
   settings_app_profile_test
   settings_app_config_test
+  settings_encoding_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -32,3 +33,6 @@ set(app_command_line_test_SOURCES app/command_line_test.cpp)
 
 set(settings_app_profile_test_SOURCES settings/app_profile_test.cpp)
 set(settings_app_config_test_SOURCES settings/app_config_test.cpp)
+# The settings fixtures are read where they are, through Wine's drive Z: (the host's root).
+set(settings_encoding_test_SOURCES settings/settings_encoding_test.cpp)
+set(settings_encoding_test_DEFINITIONS PELMARIN_SETTINGS_FIXTURES="Z:${CMAKE_CURRENT_LIST_DIR}/../../fixtures/settings")
