@@ -15,6 +15,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_app_profile_test
   settings_app_config_test
   settings_encoding_test
+  app_version_info_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -36,3 +37,6 @@ set(settings_app_config_test_SOURCES settings/app_config_test.cpp)
 # The settings fixtures are read where they are, through Wine's drive Z: (the host's root).
 set(settings_encoding_test_SOURCES settings/settings_encoding_test.cpp)
 set(settings_encoding_test_DEFINITIONS PELMARIN_SETTINGS_FIXTURES="Z:${CMAKE_CURRENT_LIST_DIR}/../../fixtures/settings")
+# The version strings over the program's version resource, which the test program carries.
+set(app_version_info_test_SOURCES app/version_info_test.cpp)
+set(app_version_info_test_RESOURCES windows/app/version_info_test.rc)
