@@ -1,6 +1,7 @@
 # The test programs built for Windows from the project's own test sources, and run there (on
 # this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
-# build, whose tests build and run them. For each program: its sources, relative to tests/.
+# build, whose tests build and run them. For each program: its sources, relative to tests/;
+# optionally its resource script, compile definitions and the environment it runs in.
 set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_bookmark_encoding_test
   diagnostics_log_format_test
@@ -16,6 +17,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_app_config_test
   settings_encoding_test
   app_version_info_test
+  diagnostics_log_writer_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -39,4 +41,11 @@ set(settings_encoding_test_SOURCES settings/settings_encoding_test.cpp)
 set(settings_encoding_test_DEFINITIONS PELMARIN_SETTINGS_FIXTURES="Z:${CMAKE_CURRENT_LIST_DIR}/../../fixtures/settings")
 # The version strings over the program's version resource, which the test program carries.
 set(app_version_info_test_SOURCES app/version_info_test.cpp)
-set(app_version_info_test_RESOURCES windows/app/version_info_test.rc)
+set(app_version_info_test_RESOURCES windows/app/program_version.rc)
+# The log writer: its folder and header come from the program's version resource.
+set(diagnostics_log_writer_test_SOURCES diagnostics/log_writer_test.cpp)
+set(diagnostics_log_writer_test_RESOURCES windows/app/program_version.rc)
+# Its lines carry the time in the user's format forced to 24 hours; Wine's user takes the
+# locale from the environment, and en-US there still gives "7:05:09 AM". A user whose format
+# is 24-hour already makes the lines comparable with the layer's "07:05:09".
+set(diagnostics_log_writer_test_ENVIRONMENT LC_ALL=en_GB.UTF-8)
