@@ -8,22 +8,21 @@
 
 #include "app/version_info.h"
 #include "crt/crt.h"
-#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
 #include "win32/api.h"
+// On the layer's machine the resources are registered in the process, and a test may put
+// other blocks in the program's place; a Windows program carries its own.
+#ifndef _WIN32
+#include "support/scoped_resource.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"
+#endif
 
 namespace {
 
 using testing_support::ScopedEnvironment;
-using testing_support::ScopedResource;
-using testing_support::UnregisterResource;
 
-constexpr WORD kUsEnglish = 0x0409;
-constexpr WORD kGerman = 0x0407;
-
-// The user's language comes from the locale environment; LC_ALL outranks the others.
+// The user's language on the layer's machine; Windows takes it from the user's settings.
 class UserLanguage {
 public:
     explicit UserLanguage(const char* locale) : all_("LC_ALL", locale) {}
@@ -46,11 +45,19 @@ TEST(ProgramVersionResourceTest, NamedStringsHaveTheProgramsValues) {
     for (const Case& c : cases) EXPECT_EQ(GetVersionString(c.name), c.expected) << text::ToUtf8(c.name);
 }
 
+#ifndef _WIN32
+using testing_support::ScopedResource;
+using testing_support::UnregisterResource;
+
+constexpr WORD kUsEnglish = 0x0409;
+constexpr WORD kGerman = 0x0407;
+
 TEST(ProgramVersionResourceTest, TheOneTranslationDecidesEvenForAnotherUserLanguage) {
     UserLanguage language("de_DE.UTF-8");
     ASSERT_EQ(GetUserDefaultLangID(), kGerman);
     EXPECT_EQ(GetVersionString(WIDE("ProductVersion")), WIDE("1.1.1"));
 }
+#endif
 
 TEST(ProgramVersionResourceTest, FixedPartAndTranslationAreAsShipped) {
     const HMODULE module = GetModuleHandleW(nullptr);
@@ -83,6 +90,7 @@ TEST(ProgramVersionResourceTest, FixedPartAndTranslationAreAsShipped) {
 }
 
 // ---- Other blocks in the program's place --------------------------------------------
+#ifndef _WIN32
 
 struct BlockCase {
     const char* what;
@@ -165,5 +173,6 @@ TEST(VersionBlockTest, NoVersionResourceGivesEmptyStrings) {
     }
     EXPECT_EQ(GetVersionString(WIDE("CompanyName")), WIDE("Quendris")) << "the program's resource is back";
 }
+#endif
 
 }  // namespace

@@ -12,25 +12,30 @@
 #include "crt/crt.h"
 #include "diagnostics/log_folder.h"
 #include "diagnostics/log_writer.h"
-#include "layer/paths.h"
-#include "support/scoped_resource.h"
 #include "support/scoped_test_folder.h"
+#include "support/windows_path.h"
+#include "support/wine.h"
+#ifndef _WIN32
+#include "support/scoped_resource.h"
 #include "win32/resource_registry.h"
 #include "win32/version_block.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::ScopedEnvironment;
+#ifndef _WIN32
 using testing_support::ScopedResource;
+#endif
 using testing_support::ScopedTestFolder;
 using testing_support::WriteBytes;
 
 constexpr const char* kTime = "[0-9]{2}:[0-9]{2}:[0-9]{2}";
 constexpr const char* kPlainName = "[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}-Browser\\.log";
 
-WString WindowsPath(const fs::path& host) { return FromHostPath(host.string()); }
+WString WindowsPath(const fs::path& host) { return testing_support::Windows(host); }
 
 std::string Pointer(const void* p) { return crt_format("%p", p); }
 
@@ -71,7 +76,11 @@ std::vector<std::string> Lines(const std::string& bytes) {
 std::string Stamp(int offset) {
     const time_t when = ::time(nullptr) + offset;
     tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &when);
+#else
     ::localtime_r(&when, &local);
+#endif
     char text[32];
     ::strftime(text, sizeof text, "%Y-%m-%d_%H%M%S", &local);
     return text;
@@ -80,7 +89,15 @@ std::string Stamp(int offset) {
 class LogWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef _WIN32
+        // A Windows program cannot be given another application-data folder: these tests
+        // use the user's own, so they run only in Wine's throwaway prefix.
+        if (!testing_support::RunningUnderWine()) GTEST_SKIP() << "would write into the user's application data";
         ResetLogging();
+        fs::remove_all(config() / "Quendris");
+#else
+        ResetLogging();
+#endif
         fs::create_directories(config());
     }
     void TearDown() override { ResetLogging(); }
@@ -91,7 +108,15 @@ protected:
         ForgetLogFolder();
     }
 
+#ifdef _WIN32
+    static fs::path config() {
+        WCHAR folder[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+        return fs::path(folder);
+    }
+#else
     fs::path config() const { return folder_.path() / "config"; }
+#endif
     fs::path logs() const { return config() / "Quendris" / "Pelmarin" / "Logs"; }
 
     std::vector<fs::path> LogFiles() const {
@@ -275,6 +300,10 @@ TEST_F(LogWriterTest, DestroyingTheActiveLogKeepsLoggingOnAndTheNextMessageStart
     EXPECT_TRUE(std::regex_search(bytes, std::regex(HeaderPattern(ActiveLog()) + LinePattern("Info", nullptr, "after the end") + "$")));
 }
 
+// The application-data folder moved elsewhere, or taken away: only the layer's machine lets
+// a test do that (it follows the environment), and only it lets a test replace the version
+// resource.
+#ifndef _WIN32
 TEST_F(LogWriterTest, AFolderThatCannotBeCreatedDropsEveryMessage) {
     // A plain file where the application-data folder should be.
     const ScopedEnvironment notAFolder("XDG_CONFIG_HOME", (folder_.path() / "plain-file").string());
@@ -299,6 +328,7 @@ TEST_F(LogWriterTest, WithoutAnApplicationDataFolderNothingIsMadeAndTheNextCallT
     EXPECT_TRUE(text::ToUtf8(GetLogFolder()).ends_with("\\Quendris\\Pelmarin\\Logs"));
     EXPECT_TRUE(fs::is_directory(logs()));
 }
+#endif
 
 TEST_F(LogWriterTest, TheLogFolderChainIsCreatedEvenWithLoggingOff) {
     const WString folder = GetLogFolder();
@@ -310,6 +340,7 @@ TEST_F(LogWriterTest, TheLogFolderChainIsCreatedEvenWithLoggingOff) {
     EXPECT_EQ(AppVersionInfo().exeName, WIDE("Pelmarin"));
 }
 
+#ifndef _WIN32
 TEST_F(LogWriterTest, AShortInternalNameGivesAnEmptyExeNameAndOneFolderLevelLess) {
     VersionInfoContent content;
     content.stringTables = {{WIDE("040904B0"), {{WIDE("CompanyName"), WIDE("Quendris")}, {WIDE("InternalName"), WIDE(".exe")}}}};
@@ -322,6 +353,7 @@ TEST_F(LogWriterTest, AShortInternalNameGivesAnEmptyExeNameAndOneFolderLevelLess
     const std::string bytes = ReadBytes(fs::directory_iterator(shortLogs)->path());
     EXPECT_NE(bytes.find("\r\nExeName : \r\nFileVersion : \r\n"), std::string::npos) << bytes;
 }
+#endif
 
 TEST(ExeNameTest, IsTheInternalNameWithoutItsLastFourCharacters) {
     EXPECT_EQ(ExeNameFromInternalName(WIDE("Pelmarin.exe")), WIDE("Pelmarin"));

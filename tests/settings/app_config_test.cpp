@@ -13,7 +13,9 @@
 #include "support/file_identity.h"
 #include "support/scoped_registry.h"
 #include "support/scoped_test_folder.h"
+#include "support/settings_file_text.h"
 #include "support/windows_path.h"
+#include "support/wine.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ protected:
 
     fs::path iniFile() const { return folder_.path() / "AppSettings.ini"; }
     std::string FileBytes() const { return ReadBytes(iniFile()); }
+    std::string FileText() const { return testing_support::SettingsFileText(iniFile()); }
     std::uint64_t FileIdentity() const { return testing_support::FileIdentity(iniFile()); }
 
     ScopedTestFolder folder_;
@@ -60,11 +63,16 @@ TEST_F(AppConfigTest, AbsentValuesGiveTheirDefaults) {
 
 TEST_F(AppConfigTest, TheWorkedExample) {
     ASSERT_TRUE(config_.AddBookmark(WIDE("N1"), WIDE("U1")));
-    EXPECT_EQ(FileBytes(), "[Features]\r\nBookmarks= N1 \\-\\ U1 \\-\\ \r\n") << "exactly the entry text";
+    if (testing_support::RunningUnderWine()) {
+        // Wine's profile writer drops a value's leading blanks, which Windows keeps.
+        EXPECT_EQ(FileText(), "[Features]\r\nBookmarks=N1 \\-\\ U1 \\-\\ \r\n") << "Wine: the leading blank is not kept";
+    } else {
+        EXPECT_EQ(FileText(), "[Features]\r\nBookmarks= N1 \\-\\ U1 \\-\\ \r\n") << "exactly the entry text";
+    }
     EXPECT_EQ(config_.GetBookmarksText(), WIDE("N1 \\-\\ U1 \\-\\"));
 
     ASSERT_TRUE(config_.AddBookmark(WIDE("N2"), WIDE("U2")));
-    EXPECT_EQ(FileBytes(), "[Features]\r\nBookmarks=N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ \r\n");
+    EXPECT_EQ(FileText(), "[Features]\r\nBookmarks=N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\ \r\n");
     EXPECT_EQ(config_.GetBookmarksText(), WIDE("N1 \\-\\ U1 \\-\\ N2 \\-\\ U2 \\-\\"));
     EXPECT_EQ(Describe(config_.GetBookmarks()), "(N1 | U1)(N2 | U2)");
 }
@@ -191,7 +199,7 @@ TEST_F(AppConfigTest, ProxyValuesGoThroughTheApplicationObject) {
     ASSERT_TRUE(config_.app->WriteProfileInt(kFeaturesSection, kProxyModeKey, 2));
     EXPECT_EQ(config_.GetProxy(), WIDE("192.168.0.1:8080"));
     EXPECT_EQ(config_.app->GetProfileIntW(kFeaturesSection, kProxyModeKey, 0), 2u);
-    EXPECT_EQ(FileBytes(), "[Features]\r\nProxy=192.168.0.1:8080\r\nProxyMode=2\r\n");
+    EXPECT_EQ(FileText(), "[Features]\r\nProxy=192.168.0.1:8080\r\nProxyMode=2\r\n");
 }
 
 TEST(AppConfigInstanceTest, IsOneObjectBoundToTheRunningApplication) {

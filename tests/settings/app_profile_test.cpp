@@ -9,7 +9,9 @@
 #include "crt/crt.h"
 #include "support/scoped_registry.h"
 #include "support/scoped_test_folder.h"
+#include "support/settings_file_text.h"
 #include "support/windows_path.h"
+#include "support/wine.h"
 #include "win32/api.h"
 
 namespace {
@@ -69,7 +71,9 @@ TEST_F(AppProfileTest, IntegersInTheIniFile) {
 TEST_F(AppProfileTest, StringsInTheIniFileLoseTheirOuterBlanks) {
     UseIniFile();
     ASSERT_TRUE(app_.WriteProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("  10.0.0.1:8080 \t")));
-    EXPECT_NE(ReadBytes(iniFile()).find("Proxy=  10.0.0.1:8080 \t\r\n"), std::string::npos) << "written unchanged";
+    // Wine's profile writer drops a value's leading blanks, which Windows keeps.
+    const std::string written = testing_support::RunningUnderWine() ? "Proxy=10.0.0.1:8080 \t\r\n" : "Proxy=  10.0.0.1:8080 \t\r\n";
+    EXPECT_NE(testing_support::SettingsFileText(iniFile()).find(written), std::string::npos) << "written unchanged";
     EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Proxy"), WIDE("default")), WIDE("10.0.0.1:8080"));
     EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Absent"), WIDE("default")), WIDE("default"));
     EXPECT_EQ(app_.GetProfileStringW(WIDE("Features"), WIDE("Absent")), WIDE(""));

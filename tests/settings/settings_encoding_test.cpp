@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "afx/app.h"
-#include "kernel/code_page_1252.h"
 #include "crt/crt.h"
-#include "kernel/ini_document.h"
-#include "kernel/ini_file.h"
-#include "layer/paths.h"
 #include "settings/app_config.h"
 #include "support/scoped_test_folder.h"
+#include "support/windows_path.h"
+#include "support/wine.h"
+
+// The layer's own INI engine and code page, which Windows does not need: its rules are
+// checked on the layer's machine only.
+#ifndef _WIN32
+#include "kernel/code_page_1252.h"
+#include "kernel/ini_document.h"
+#include "kernel/ini_file.h"
 
 namespace ini {
 void PrintTo(TextEncoding encoding, std::ostream* os) {
@@ -24,12 +29,15 @@ void PrintTo(TextEncoding encoding, std::ostream* os) {
     *os << kNames[static_cast<int>(encoding)];
 }
 }  // namespace ini
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+#ifndef _WIN32
 using ini::TextEncoding;
+#endif
 using testing_support::ReadBytes;
 using testing_support::ScopedTestFolder;
 using testing_support::WriteBytes;
@@ -44,6 +52,29 @@ std::string Le(WStringView text) {
     return bytes;
 }
 const std::string kLeMark = "\xFF\xFE";
+
+// Wine's profile writer rewrites the lines an edit leaves alone: their values lose trailing
+// blanks and empty lines go, where Windows keeps them byte for byte. Under Wine a file is
+// compared without those; its encoding and everything else still count.
+std::string AsWritten(const std::string& bytes) {
+    if (!testing_support::RunningUnderWine()) return bytes;
+    const bool wide = bytes.rfind(kLeMark, 0) == 0;
+    const std::string lineEnd = wide ? Le(WIDE("\r\n")) : "\r\n";
+    const std::string blank = wide ? Le(WIDE(" ")) : " ";
+    std::string out = wide ? kLeMark : "";
+    std::size_t at = out.size();
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find(lineEnd, at);
+        while (wide && end != std::string::npos && (end - at) % 2 != 0) end = bytes.find(lineEnd, end + 1);
+        std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        while (line.size() >= blank.size() && line.compare(line.size() - blank.size(), blank.size(), blank) == 0) {
+            line.resize(line.size() - blank.size());
+        }
+        if (!line.empty()) out += line + (end == std::string::npos ? "" : lineEnd);
+        at = end == std::string::npos ? bytes.size() : end + lineEnd.size();
+    }
+    return out;
+}
 
 std::string Describe(const BookmarkList& list) {
     std::string out;
@@ -70,7 +101,7 @@ std::string Replaced(std::string bytes, const std::string& from, const std::stri
 
 class SettingsFileTest : public ::testing::Test {
 protected:
-    SettingsFileTest() { app_.SetProfileName(FromHostPath(file().string()).c_str()); }
+    SettingsFileTest() { app_.SetProfileName(testing_support::Windows(file()).c_str()); }
 
     fs::path file() const { return folder_.path() / "AppSettings.ini"; }
     void Install(const std::string& fixture) { WriteBytes(file(), Fixture(fixture)); }
@@ -84,7 +115,6 @@ protected:
 
 struct ReadCase {
     const char* fixture;
-    TextEncoding encoding;
     BookmarkList bookmarks;
     WString section, key, value;  // one more value of the file
 };
@@ -96,30 +126,36 @@ class SettingsReadTest : public SettingsFileTest, public ::testing::WithParamInt
 TEST_P(SettingsReadTest, EveryCharacterComesBackAsTheUserTypedIt) {
     const ReadCase& c = GetParam();
     Install(c.fixture);
-    EXPECT_EQ(ini::IniDocument::Parse(Fixture(c.fixture)).Encoding(), c.encoding);
     EXPECT_EQ(Describe(config_.GetBookmarks()), Describe(c.bookmarks));
     EXPECT_EQ(text::ToUtf8(app_.GetProfileStringW(c.section.c_str(), c.key.c_str(), WIDE("absent"))),
               text::ToUtf8(c.value));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, SettingsReadTest,
-    ::testing::Values(
-        ReadCase{"windows-1252.ini", TextEncoding::Windows1252,
+// Windows reads a file without a byte-order mark in its ANSI code page: UTF-8 settings files
+// are the layer's own.
+std::vector<ReadCase> ReadCases() {
+    std::vector<ReadCase> cases = {
+        ReadCase{"windows-1252.ini",
                  {{WIDE("Caf\u00E9"), WIDE("https://example.test/caf\u00E9")},
                   {WIDE("\u00DCber uns"), WIDE("https://example.test/\u00FCber")},
                   {WIDE("Preis 5 \u20AC"), WIDE("https://example.test/preis?w\u00E4hrung=\u20AC")}},
                  WIDE("Other"), WIDE("Note"), WIDE("\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D")},
-        ReadCase{"utf-16le.ini", TextEncoding::Utf16LeWithMark,
+        ReadCase{"utf-16le.ini",
                  {{WIDE("\u041D\u043E\u0432\u043E\u0441\u0442\u0438"),
                    WIDE("https://example.test/\u043D\u043E\u0432\u043E\u0441\u0442\u0438")},
                   {WIDE("\u6771\u4EAC\u306E\u5929\u6C17"), WIDE("https://example.test/\u5929\u6C17")},
                   {WIDE("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \U0001F642"), WIDE("https://example.test/el")}},
-                 WIDE("Features"), WIDE("Proxy"), WIDE("10.0.0.1:1080")},
-        ReadCase{"utf-8.ini", TextEncoding::Utf8,
-                 {{WIDE("Z\u00FCrich"), WIDE("https://example.test/z\u00FCrich")},
-                  {WIDE("\u5317\u4EAC"), WIDE("https://example.test/\u5317\u4EAC")}},
-                 WIDE("Features"), WIDE("Proxy"), WIDE("proxy.example:3128")}));
+                 WIDE("Features"), WIDE("Proxy"), WIDE("10.0.0.1:1080")}};
+#ifndef _WIN32
+    cases.push_back(ReadCase{"utf-8.ini",
+                             {{WIDE("Z\u00FCrich"), WIDE("https://example.test/z\u00FCrich")},
+                              {WIDE("\u5317\u4EAC"), WIDE("https://example.test/\u5317\u4EAC")}},
+                             WIDE("Features"), WIDE("Proxy"), WIDE("proxy.example:3128")});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SettingsReadTest, ::testing::ValuesIn(ReadCases()));
 
 TEST_F(SettingsFileTest, ProfileIntegersReadFromEveryEncoding) {
     Install("windows-1252.ini");
@@ -145,14 +181,13 @@ TEST_P(SettingsWriteBackTest, ChangesOnlyTheValueAndKeepsTheEncoding) {
     const WriteBackCase& c = GetParam();
     Install(c.fixture);
     ASSERT_TRUE(c.change(config_)) << c.what;
-    EXPECT_EQ(ReadBytes(file()), Replaced(Fixture(c.fixture), c.from, c.to)) << c.what;
+    EXPECT_EQ(AsWritten(ReadBytes(file())), AsWritten(Replaced(Fixture(c.fixture), c.from, c.to))) << c.what;
 }
 
 bool AddCafe(CCorvaleAppConfig& config) { return config.AddBookmark(WIDE("Caf\u00E9 2"), WIDE("https://example.test/\u20AC")); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsWriteBackTest,
-    ::testing::Values(
+std::vector<WriteBackCase> WriteBackCases() {
+    std::vector<WriteBackCase> cases = {
         WriteBackCase{"a bookmark that fits Windows-1252 is written in it", "windows-1252.ini", AddCafe,
                       "\x80 \\-\\ \r\n", "\x80 \\-\\ Caf\xE9 2 \\-\\ https://example.test/\x80 \\-\\ \r\n"},
         WriteBackCase{"the proxy in Windows-1252", "windows-1252.ini",
@@ -176,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CCorvaleAppConfig& config) {
                           return config.app->WriteProfileInt(kFeaturesSection, kProxyModeKey, 0) != FALSE;
                       },
-                      Le(WIDE("ProxyMode=2")), Le(WIDE("ProxyMode=0"))},
+                      Le(WIDE("ProxyMode=2")), Le(WIDE("ProxyMode=0"))}};
+#ifndef _WIN32
+    cases.insert(cases.end(), {
         WriteBackCase{"a bookmark in a UTF-8 file with LF line ends", "utf-8.ini",
                       [](CCorvaleAppConfig& config) {
                           return config.AddBookmark(WIDE("\u0391\u03B8\u03AE\u03BD\u03B1"), WIDE("https://example.test/a"));
@@ -187,16 +224,25 @@ INSTANTIATE_TEST_SUITE_P(
                       [](CCorvaleAppConfig& config) {
                           return config.app->WriteProfileInt(kFeaturesSection, kProxyModeKey, 1) != FALSE;
                       },
-                      "Proxy=proxy.example:3128\n", "Proxy=proxy.example:3128\nProxyMode=1\n"}));
+                      "Proxy=proxy.example:3128\n", "Proxy=proxy.example:3128\nProxyMode=1\n"}});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsWriteBackTest, ::testing::ValuesIn(WriteBackCases()));
 
 // Adding a bookmark and removing it again gives the file the Windows version wrote back,
 // byte for byte, in every encoding.
 TEST_F(SettingsFileTest, AddingAndRemovingABookmarkRestoresEveryFileExactly) {
-    for (const char* fixture : {"windows-1252.ini", "utf-16le.ini", "utf-8.ini"}) {
+    std::vector<const char*> fixtures = {"windows-1252.ini", "utf-16le.ini"};
+#ifndef _WIN32
+    fixtures.push_back("utf-8.ini");
+#endif
+    for (const char* fixture : fixtures) {
         Install(fixture);
         ASSERT_TRUE(config_.AddBookmark(WIDE("\u00C9t\u00E9"), WIDE("https://example.test/\u00E9t\u00E9"))) << fixture;
         ASSERT_TRUE(config_.RemoveBookmark(WIDE("\u00C9t\u00E9"), WIDE("https://example.test/\u00E9t\u00E9"))) << fixture;
-        EXPECT_EQ(ReadBytes(file()), Fixture(fixture)) << fixture;
+        EXPECT_EQ(AsWritten(ReadBytes(file())), AsWritten(Fixture(fixture))) << fixture;
     }
 }
 
@@ -216,7 +262,7 @@ TEST_F(SettingsFileTest, AWindows1252FileThatMustHoldOtherTextBecomesUtf16) {
         WIDE("\r\n")
         WIDE("[Other]\r\n")
         WIDE("Note=\u00C7a co\u00FBte 3 \u20AC, na\u00EFve \u2013 \u201Cquoted\u201D\r\n");
-    EXPECT_EQ(ReadBytes(file()), kLeMark + Le(expected));
+    EXPECT_EQ(AsWritten(ReadBytes(file())), AsWritten(kLeMark + Le(expected)));
 
     ASSERT_TRUE(config_.RemoveBookmark(WIDE("\u65E5\u672C\u8A9E"), WIDE("https://example.test/\u65E5\u672C")));
     ASSERT_TRUE(config_.AddBookmark(WIDE("plain"), WIDE("https://example.test/")));
@@ -228,6 +274,9 @@ TEST_F(SettingsFileTest, AWindows1252FileThatMustHoldOtherTextBecomesUtf16) {
               "(plain | https://example.test/)");
 }
 
+// The layer's own INI engine from here on: Windows starts a new file as UTF-16LE and never
+// reads a file as UTF-8.
+#ifndef _WIN32
 TEST_F(SettingsFileTest, ANewFileIsUtf8) {
     ASSERT_TRUE(config_.AddBookmark(WIDE("\u65E5\u672C"), WIDE("https://example.test/\u00E9")));
     EXPECT_EQ(ReadBytes(file()),
@@ -250,7 +299,7 @@ TEST_P(AwkwardFileTest, OnlyTheChangedValueChanges) {
     const AwkwardFile& c = GetParam();
     EXPECT_EQ(ini::IniDocument::Parse(c.bytes).Serialize(), c.bytes) << "read and written unchanged";
     WriteBytes(file(), c.bytes);
-    ASSERT_TRUE(ini::WriteIniValue(FromHostPath(file().string()), WIDE("Features"), WIDE("Proxy"), WIDE("b")));
+    ASSERT_TRUE(ini::WriteIniValue(testing_support::Windows(file()), WIDE("Features"), WIDE("Proxy"), WIDE("b")));
     EXPECT_EQ(ReadBytes(file()), Replaced(c.bytes, c.proxyA, c.proxyB));
 }
 
@@ -326,6 +375,13 @@ TEST(TextEncodingTest, ValidUtf8WinsThenTheUtf16MarkThenWindows1252) {
         {"a big-endian UTF-16 mark", "\xFE\xFF\0["s, TextEncoding::Windows1252},
     };
     for (const Case& c : cases) EXPECT_EQ(ini::DetectTextEncoding(c.bytes), c.expected) << c.what;
+
+    const std::pair<const char*, TextEncoding> fixtures[] = {
+        {"windows-1252.ini", TextEncoding::Windows1252},
+        {"utf-16le.ini", TextEncoding::Utf16LeWithMark},
+        {"utf-8.ini", TextEncoding::Utf8},
+    };
+    for (const auto& [fixture, expected] : fixtures) EXPECT_EQ(ini::IniDocument::Parse(Fixture(fixture)).Encoding(), expected) << fixture;
 }
 
 TEST(Windows1252Test, EveryByteHasACharacterAndComesBack) {
@@ -346,5 +402,6 @@ TEST(Windows1252Test, CharactersWithoutAByteAreNotSwappedForLookAlikes) {
     EXPECT_TRUE(ini::FitsWindows1252(WIDE("Caf\u00E9 \u00DCber \u20AC \u2122")));
     EXPECT_FALSE(ini::FitsWindows1252(WIDE("Caf\u00E9 \u0141\u00F3d\u017A")));
 }
+#endif
 
 }  // namespace

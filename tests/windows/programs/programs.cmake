@@ -1,6 +1,7 @@
 # The test programs built for Windows from the project's own test sources, and run there (on
 # this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
-# build, whose tests build and run them. For each program: its sources, relative to tests/.
+# build, whose tests build and run them. For each program: its sources, relative to tests/;
+# optionally its resource script, compile definitions and the environment it runs in.
 set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_bookmark_encoding_test
   diagnostics_log_format_test
@@ -12,6 +13,11 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   platform_files_api_test
   hosting_webbrowser_control_test
   app_command_line_test
+  settings_app_profile_test
+  settings_app_config_test
+  settings_encoding_test
+  app_version_info_test
+  diagnostics_log_writer_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -28,7 +34,18 @@ set(hosting_webbrowser_control_test_RESOURCES windows/ole/html_dialog_test.rc)
 set(hosting_webbrowser_control_test_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../ole/html_dialog_test_ids.h)
 set(app_command_line_test_SOURCES app/command_line_test.cpp)
 
-# Not yet in the list: settings/app_profile_test.cpp and settings/app_config_test.cpp build for
-# Windows but fail there, over the platform's profile calls: a new settings file is written in
-# the ANSI code page (text outside it comes back as "?"), and a written value loses its
-# leading blanks in the file.
+set(settings_app_profile_test_SOURCES settings/app_profile_test.cpp)
+set(settings_app_config_test_SOURCES settings/app_config_test.cpp)
+# The settings fixtures are read where they are, through Wine's drive Z: (the host's root).
+set(settings_encoding_test_SOURCES settings/settings_encoding_test.cpp)
+set(settings_encoding_test_DEFINITIONS PELMARIN_SETTINGS_FIXTURES="Z:${CMAKE_CURRENT_LIST_DIR}/../../fixtures/settings")
+# The version strings over the program's version resource, which the test program carries.
+set(app_version_info_test_SOURCES app/version_info_test.cpp)
+set(app_version_info_test_RESOURCES windows/app/program_version.rc)
+# The log writer: its folder and header come from the program's version resource.
+set(diagnostics_log_writer_test_SOURCES diagnostics/log_writer_test.cpp)
+set(diagnostics_log_writer_test_RESOURCES windows/app/program_version.rc)
+# Its lines carry the time in the user's format forced to 24 hours; Wine's user takes the
+# locale from the environment, and en-US there still gives "7:05:09 AM". A user whose format
+# is 24-hour already makes the lines comparable with the layer's "07:05:09".
+set(diagnostics_log_writer_test_ENVIRONMENT LC_ALL=en_GB.UTF-8)
