@@ -155,47 +155,38 @@ def _xlib():
     return lib
 
 
-def _send_state_removal(display_name, window_id, states):
+def _send_client_message(display_name, window_id, message_type, data, to_root=False):
+    """Sends a 32-bit client message about the window: to the window itself, or to the root
+    window as a request to the window manager. data holds atom names (bytes) or numbers."""
     xlib = _xlib()
     display = xlib.XOpenDisplay(display_name.encode())
     if not display:
         raise RuntimeError(f"cannot open display {display_name}")
     try:
-        root = xlib.XDefaultRootWindow(display)
         event = _Event()
         event.xclient.type = 33  # ClientMessage
         event.xclient.send_event = 1
         event.xclient.display = display
         event.xclient.window = window_id
-        event.xclient.message_type = xlib.XInternAtom(display, b"_NET_WM_STATE", 0)
+        event.xclient.message_type = xlib.XInternAtom(display, message_type, 0)
         event.xclient.format = 32
-        event.xclient.data[0] = 0  # _NET_WM_STATE_REMOVE
-        event.xclient.data[1] = xlib.XInternAtom(display, states[0], 0)
-        event.xclient.data[2] = xlib.XInternAtom(display, states[1], 0) if len(states) > 1 else 0
-        event.xclient.data[3] = 2  # a request on the user's behalf
-        substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
-        xlib.XSendEvent(display, root, 0, substructure, ctypes.byref(event))
+        for i, value in enumerate(data):
+            event.xclient.data[i] = xlib.XInternAtom(display, value, 0) if isinstance(value, bytes) else value
+        if to_root:
+            substructure = (1 << 19) | (1 << 20)  # SubstructureNotifyMask | SubstructureRedirectMask
+            xlib.XSendEvent(display, xlib.XDefaultRootWindow(display), 0, substructure, ctypes.byref(event))
+        else:
+            xlib.XSendEvent(display, window_id, 0, 0, ctypes.byref(event))
         xlib.XFlush(display)
     finally:
         xlib.XCloseDisplay(display)
+
+
+def _send_state_removal(display_name, window_id, states):
+    # _NET_WM_STATE_REMOVE (0), two states, a request on the user's behalf (2).
+    first, second = states
+    _send_client_message(display_name, window_id, b"_NET_WM_STATE", (0, first, second, 2), to_root=True)
 
 
 def _send_delete_window(display_name, window_id):
-    xlib = _xlib()
-    display = xlib.XOpenDisplay(display_name.encode())
-    if not display:
-        raise RuntimeError(f"cannot open display {display_name}")
-    try:
-        event = _Event()
-        event.xclient.type = 33  # ClientMessage
-        event.xclient.send_event = 1
-        event.xclient.display = display
-        event.xclient.window = window_id
-        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.xclient.data[1] = 0  # CurrentTime
-        xlib.XSendEvent(display, window_id, 0, 0, ctypes.byref(event))
-        xlib.XFlush(display)
-    finally:
-        xlib.XCloseDisplay(display)
+    _send_client_message(display_name, window_id, b"WM_PROTOCOLS", (b"WM_DELETE_WINDOW", 0))  # 0: CurrentTime

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "afx/file.h"
+#include "afx/stdio_file_mode.h"
 #include "kernel/files_errors.h"
 #include "layer/paths.h"
 
@@ -17,11 +18,7 @@ BOOL CStdioFile::Open(LPCWSTR path, UINT flags) {
         return FALSE;
     }
 
-    const UINT access = flags & 0x3;
-    const bool writable = access == modeWrite || access == modeReadWrite;
-    const bool create = (flags & modeCreate) != 0;
-    const bool truncate = create && (flags & modeNoTruncate) == 0;
-    const bool append = writable && create && (flags & modeNoTruncate) != 0;
+    const auto [access, writable, create, truncate, append] = afx::StdioOpenModeOf(flags);
 
     int openFlags = O_CLOEXEC;
     const char* streamMode = "r";

@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include "afx/file.h"
+#include "afx/stdio_file_mode.h"
 
 namespace {
 
@@ -25,11 +26,7 @@ BOOL CStdioFile::Open(LPCWSTR path, UINT flags) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    const UINT access = flags & 0x3;
-    const bool writable = access == modeWrite || access == modeReadWrite;
-    const bool create = (flags & modeCreate) != 0;
-    const bool truncate = create && (flags & modeNoTruncate) == 0;
-    const bool append = writable && create && (flags & modeNoTruncate) != 0;
+    const auto [access, writable, create, truncate, append] = afx::StdioOpenModeOf(flags);
 
     DWORD desired = GENERIC_READ;
     if (access == modeWrite) desired = GENERIC_WRITE;
