@@ -40,12 +40,15 @@ PELMARIN_WINDOWS_BUILD_PACKAGES=(
 # pelmarin_install_missing_packages [package...]: installs those of the packages (all of
 # PELMARIN_PACKAGES when none are named) that are not installed yet.
 pelmarin_install_missing_packages() {
-  local wanted=("$@") missing=() package
+  local wanted=("$@") missing=() package status
   if [ "${#wanted[@]}" -eq 0 ]; then wanted=("${PELMARIN_PACKAGES[@]}"); fi
   for package in "${wanted[@]}"; do
     # One status line per installed architecture: any of them will do for an unqualified
-    # name; a qualified one (wine32:i386) is asked for that architecture only.
-    if ! dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null | grep -qx installed; then
+    # name; a qualified one (wine32:i386) is asked for that architecture only. The status is
+    # read whole first: grep -q stopping at the first line would end dpkg-query with SIGPIPE,
+    # and under pipefail an installed package would then count as missing.
+    status="$(dpkg-query -W -f='${db:Status-Status}\n' "$package" 2>/dev/null || true)"
+    if ! grep -qx installed <<<"$status"; then
       missing+=("$package")
     fi
   done
