@@ -4,7 +4,8 @@
 # elements, logging off and on, and the log writer's lines per second (one flush a line),
 # on this machine, in one run, on the desktop engine under a private Xvfb.
 #
-#   bench/dump.sh [build folder (default build/)] [runs per case (default 5)]
+#   bench/dump.sh [build folder (default build/)] [runs per case (default 5)] [idle ms before
+#                 each measured navigation (default 1000; 0: one right after the other)]
 #
 # Builds the bench (Release) in that folder. A measurement, not a test: it prints medians;
 # the targets are on/off at most 1.15 for the 1 MB page and at least 50,000 lines a second.
@@ -13,6 +14,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 build="$(realpath -m "${1:-$root/build}")"
 runs="${2:-5}"
+settle="${3:-1000}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   # -O2 as scripts/start.sh builds it (GCC 12 misreports warnings at -O3).
@@ -41,5 +43,5 @@ display=":$(tr -d '\n' < "$work/display")"
 env -u NO_AT_BRIDGE -u GTK_A11Y DISPLAY="$display" NO_AT_BRIDGE=1 HOME="$work/home" \
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" \
   XDG_RUNTIME_DIR="$work/runtime" PELMARIN_MACHINE_REGISTRY="$work/machine" \
-  "$build/tests/diagnostics/dump_bench" "$work/pages" "$runs"
+  "$build/tests/diagnostics/dump_bench" "$work/pages" "$runs" "$settle"
 du -sh "$work/config" | sed 's/^/log and dump files written: /'

@@ -6,9 +6,12 @@
 // (to NavigateComplete2; the web processes' processor time before and in the handling, and
 // after it until the next page); then the log writer's rate in lines per second, flushing
 // each line.
+// Each measured navigation starts after the engine has been idle for a while (settle, default
+// 1000 ms), as a user's next click does; with 0 they follow one another at once, so each also
+// pays for what the page before left the engine to do.
 // Runs the real main window on the desktop engine. Not a test: it prints figures.
 //
-//   dump_bench <page folder> [runs per case (default 5)]
+//   dump_bench <page folder> [runs per case (default 5)] [settle ms (default 1000)]
 #include "gtk_toolkit.h"  // first: the layer's TRUE and FALSE before GLib's macros
 
 #include <algorithm>
@@ -149,8 +152,8 @@ double Median(std::vector<double> values) {
 // one before has completed.
 class Bench {
 public:
-    Bench(TimedMainWindow& window, WString startUrl, std::vector<PageCase> cases, int runs)
-        : window_(window), cases_(std::move(cases)), runs_(runs), times_(cases_.size()),
+    Bench(TimedMainWindow& window, WString startUrl, std::vector<PageCase> cases, int runs, unsigned settleMs)
+        : window_(window), cases_(std::move(cases)), runs_(runs), settleMs_(settleMs), times_(cases_.size()),
           handlerTimes_(cases_.size()), handlerCpu_(cases_.size()), toNavigated_(cases_.size()), webCpu_(cases_.size()), webLoadCpu_(cases_.size()),
           afterCpu_(cases_.size()), startUrl_(std::move(startUrl)) {
         window_.onTopLevelComplete = [this] { Completed(); };
@@ -158,8 +161,9 @@ public:
     }
 
     void Report() const {
-        std::printf("Navigation start to the end of DocumentComplete handling (median of %d runs each);\n"
-                    "in brackets the DocumentComplete handling alone.\n", runs_);
+        std::printf("Navigation start to the end of DocumentComplete handling (median of %d runs each,\n"
+                    "each started after %u ms idle); in brackets the DocumentComplete handling alone.\n",
+                    runs_, settleMs_);
         std::printf("%-6s %24s %24s %8s\n", "page", "logging off", "logging on", "on/off");
         for (std::size_t c = 0; c < cases_.size(); ++c) {
             const double off = Median(times_[c][0]), on = Median(times_[c][1]);
@@ -218,8 +222,20 @@ private:
     void Next() {
         if (backToStart_) {
             backToStart_ = false;
+            settling_ = settleMs_ > 0;
             SetLoggingEnabled(false);
             window_.Navigate(startUrl_.c_str());
+            return;
+        }
+        if (settling_) {
+            settling_ = false;
+            g_timeout_add(
+                settleMs_,
+                [](gpointer self) -> gboolean {
+                    static_cast<Bench*>(self)->Next();
+                    return G_SOURCE_REMOVE;
+                },
+                this);
             return;
         }
         // The runs interleave the cases and logging off and on, so that drift of the machine
@@ -267,6 +283,7 @@ private:
     TimedMainWindow& window_;
     std::vector<PageCase> cases_;
     int runs_;
+    unsigned settleMs_;  // idle time before each measured navigation
     std::vector<std::array<std::vector<double>, 2>> times_;  // per case: logging off, on
     std::vector<std::array<std::vector<double>, 2>> handlerTimes_;  // the DocumentComplete handling alone
     std::vector<std::array<std::vector<double>, 2>> handlerCpu_;    // its processor time
@@ -277,7 +294,7 @@ private:
     double startedCpu_ = 0, lastCompletedCpu_ = -1;
     std::size_t last_ = 0;
     std::size_t step_ = 0, current_ = 0;
-    bool measuring_ = false, backToStart_ = false;
+    bool measuring_ = false, backToStart_ = false, settling_ = false;
     Clock::time_point started_;
     WString startUrl_;
 };
@@ -297,11 +314,12 @@ void MeasureWriter(int lines) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PAGE_FOLDER [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PAGE_FOLDER [RUNS] [SETTLE_MS]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const unsigned settleMs = argc > 3 ? static_cast<unsigned>(std::max(0, std::atoi(argv[3]))) : 1000;
 
     std::vector<PageCase> cases = {{"10KB", 10 * 1024, ""}, {"1MB", 1024 * 1024, ""}, {"5MB", 5 * 1024 * 1024, ""}};
     for (PageCase& page : cases) {
@@ -320,7 +338,7 @@ int main(int argc, char** argv) {
         app.m_pMainWnd = &window;
         const WString startUrl = text::FromUtf8("file://" + start);
         window.startUrl = startUrl.c_str();
-        Bench bench(window, startUrl, cases, runs);
+        Bench bench(window, startUrl, cases, runs, settleMs);
         window.DoModal();
         app.m_pMainWnd = nullptr;
         bench.Report();
