@@ -1,55 +1,25 @@
-// COM basics as documented: BSTR lengths, VARIANT clearing, a connection point's Advise and
-// Unadvise on the WebBrowser control's events, and class objects registered by a module.
+// COM basics as documented: BSTR lengths, VARIANT clearing, QueryInterface's rules on the
+// layer's COM base, the shell's helper object, and class objects registered by a module.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/browser_control.h"
-#include "com/connection_points.h"
 #include "com/ptr.h"
+#include "com_test_objects.h"
 #include "mshtml/host.h"
 #include "ole/com_object.h"
+#include "ole/dispatch_without_type_info.h"
 #include "windows_test_support.h"
 
 namespace {
 
-// Counts its references and records the events it is sent.
-class CountingSink final : public IDispatch {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || (dispatch && (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2))) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }  // lives on the stack
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, WCHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        events.push_back(id);
-        if (order) order->push_back(this);
-        return S_OK;
-    }
-    ULONG references = 0;
-    bool dispatch = true;  // false: a sink that cannot receive the events
-    std::vector<DISPID> events;
-    std::vector<CountingSink*>* order = nullptr;
-};
+using com_test::CountingSink;
 
 // A class object that counts its references and tells which one made an instance.
 class TaggedClassObject final : public IClassFactory {
 public:
     explicit TaggedClassObject(int tag) : tag_(tag) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         if (iid == IID_IUnknown || iid == IID_IClassFactory) {
             *out = static_cast<IClassFactory*>(this);
@@ -59,16 +29,16 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }  // lives on the stack
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references; }  // lives on the stack
+    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
         lastMadeBy = tag_;
         return iid == IID_IUnknown ? QueryInterface(iid, out) : E_NOINTERFACE;
     }
-    HRESULT LockServer(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
     ULONG references = 0;
     static inline int lastMadeBy = 0;
 
@@ -86,6 +56,7 @@ HRESULT MakeInstance() {
 }
 
 TEST(WindowsComTest, RegisteredClassObjectsServeUntilRevokedTheLatestFirst) {
+    windows_test::ComApartment apartment;
     TaggedClassObject first(1), second(2);
     EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG);
 
@@ -118,6 +89,7 @@ TEST(WindowsComTest, RegisteredClassObjectsServeUntilRevokedTheLatestFirst) {
 }
 
 TEST(WindowsComTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
+    windows_test::ComApartment apartment;
     TaggedClassObject once(3);
     DWORD cookie = 0;
     ASSERT_EQ(CoRegisterClassObject(kModuleClass, &once, CLSCTX_INPROC_SERVER, REGCLS_SINGLEUSE, &cookie), S_OK);
@@ -214,6 +186,7 @@ TEST(WindowsComTest, TheLayersObjectsAnswerQueryInterfaceAsComRequires) {
 }
 
 TEST(WindowsComTest, TheShellsHelperIsANewObjectForEveryRequest) {
+    windows_test::ComApartment apartment;
     CComPtr<IShellUIHelper> first, second;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_SERVER, IID_IShellUIHelper,
                                reinterpret_cast<void**>(&first)), S_OK);
@@ -281,54 +254,6 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
     EXPECT_EQ(WString(kept), WIDE("kept")) << "a reference does not own what it points at";
     SysFreeString(kept);
     EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
-}
-
-TEST(WindowsComTest, AdviseAndUnadviseOnTheBrowsersEvents) {
-    sim::Session session;
-    HWND host = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
-    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE, {0, 0, 300, 200},
-                                                host, 102);
-    auto* control = new platform::BrowserControl(window, nullptr);
-    control->Start();
-    IUnknown* source = static_cast<IWebBrowser2*>(control);
-    std::vector<CountingSink*> order;
-    CountingSink first, second, deaf;
-    first.order = second.order = &order;
-    deaf.dispatch = false;
-
-    DWORD cookieFirst = 0, cookieSecond = 0, cookieDeaf = 0;
-    ASSERT_EQ(AtlAdvise(source, &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
-    ASSERT_EQ(AtlAdvise(source, &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
-    EXPECT_NE(cookieFirst, 0u);
-    EXPECT_NE(cookieFirst, cookieSecond);
-    EXPECT_EQ(first.references, 1u) << "the point holds one reference to each sink";
-    EXPECT_EQ(AtlAdvise(source, &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
-    EXPECT_EQ(deaf.references, 0u);
-    EXPECT_EQ(AtlAdvise(source, &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
-
-    CComBSTR address(WIDE("https://events.example/"));
-    ASSERT_EQ(control->Navigate(address, nullptr, nullptr, nullptr, nullptr), S_OK);
-    session.desktop.RunPending();
-    ASSERT_FALSE(first.events.empty());
-    EXPECT_EQ(first.events.front(), DISPID_BEFORENAVIGATE2);
-    EXPECT_EQ(first.events.back(), DISPID_DOCUMENTCOMPLETE);
-    EXPECT_EQ(second.events, first.events);
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[0], &first) << "sinks hear each event in the order they connected";
-    EXPECT_EQ(order[1], &second);
-
-    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), S_OK);
-    EXPECT_EQ(first.references, 0u);
-    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
-    const auto heardBefore = first.events.size();
-    control->Navigate(address, nullptr, nullptr, nullptr, nullptr);
-    session.desktop.RunPending();
-    EXPECT_EQ(first.events.size(), heardBefore) << "a disconnected sink hears nothing";
-    EXPECT_GT(second.events.size(), heardBefore);
-
-    control->Release();  // the last reference: the control closes and lets go of its sinks
-    EXPECT_EQ(second.references, 0u);
-    DestroyWindow(host);
 }
 
 }  // namespace

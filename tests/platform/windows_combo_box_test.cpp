@@ -1,6 +1,7 @@
 // Messages of the extended combo box, as documented.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,9 @@ std::vector<WString> Items(HWND box) {
 
 class WindowsComboBoxTest : public ::testing::Test {
 protected:
-    sim::Session session;
+    windows_test::Session session;
     HWND parent = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
-    HWND box = platform::CreateControlWindow(platform::WindowClass::ComboBoxEx, 0, WIDE(""), WS_VISIBLE | CBS_DROPDOWN,
-                                             {0, 0, 100, 150}, parent, 1004);
+    HWND box = windows_test::ComboBoxEx(parent, WS_VISIBLE | CBS_DROPDOWN, {0, 0, 100, 150}, 1004);
     ~WindowsComboBoxTest() override { DestroyWindow(parent); }
 };
 

@@ -1,0 +1,65 @@
+// A connection point's Advise and Unadvise on the layer's WebBrowser control, with the
+// events a navigation on the simulated engine sends its sinks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "com/connection_points.h"
+#include "com/ptr.h"
+#include "com_test_objects.h"
+#include "engine/browser_control.h"
+#include "windows_test_support.h"
+
+namespace {
+
+using com_test::CountingSink;
+
+TEST(WindowsComTest, AdviseAndUnadviseOnTheBrowsersEvents) {
+    sim::Session session;
+    HWND host = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
+    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE, {0, 0, 300, 200},
+                                                host, 102);
+    auto* control = new platform::BrowserControl(window, nullptr);
+    control->Start();
+    IUnknown* source = static_cast<IWebBrowser2*>(control);
+    std::vector<CountingSink*> order;
+    CountingSink first, second, deaf;
+    first.order = second.order = &order;
+    deaf.dispatch = false;
+
+    DWORD cookieFirst = 0, cookieSecond = 0, cookieDeaf = 0;
+    ASSERT_EQ(AtlAdvise(source, &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
+    ASSERT_EQ(AtlAdvise(source, &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
+    EXPECT_NE(cookieFirst, 0u);
+    EXPECT_NE(cookieFirst, cookieSecond);
+    EXPECT_EQ(first.references, 1u) << "the point holds one reference to each sink";
+    EXPECT_EQ(AtlAdvise(source, &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
+    EXPECT_EQ(deaf.references, 0u);
+    EXPECT_EQ(AtlAdvise(source, &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
+
+    CComBSTR address(WIDE("https://events.example/"));
+    ASSERT_EQ(control->Navigate(address, nullptr, nullptr, nullptr, nullptr), S_OK);
+    session.desktop.RunPending();
+    ASSERT_FALSE(first.events.empty());
+    EXPECT_EQ(first.events.front(), DISPID_BEFORENAVIGATE2);
+    EXPECT_EQ(first.events.back(), DISPID_DOCUMENTCOMPLETE);
+    EXPECT_EQ(second.events, first.events);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], &first) << "sinks hear each event in the order they connected";
+    EXPECT_EQ(order[1], &second);
+
+    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), S_OK);
+    EXPECT_EQ(first.references, 0u);
+    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
+    const auto heardBefore = first.events.size();
+    control->Navigate(address, nullptr, nullptr, nullptr, nullptr);
+    session.desktop.RunPending();
+    EXPECT_EQ(first.events.size(), heardBefore) << "a disconnected sink hears nothing";
+    EXPECT_GT(second.events.size(), heardBefore);
+
+    control->Release();  // the last reference: the control closes and lets go of its sinks
+    EXPECT_EQ(second.references, 0u);
+    DestroyWindow(host);
+}
+
+}  // namespace
