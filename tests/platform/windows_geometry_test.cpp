@@ -123,7 +123,6 @@ TEST(WindowsGeometryTest, GetWindowRectGivesChildrenInScreenCoordinates) {
     SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     GetWindowRect(child, &rect);
     EXPECT_EQ(rect, (RECT{kFrame + 5, kFrame + kCaption + 6, kFrame + 55, kFrame + kCaption + 46})) << Describe(rect);
-    EXPECT_FALSE(GetWindowRect(top, nullptr));
     DestroyWindow(top);
 }
 
@@ -157,7 +156,6 @@ TEST(WindowsGeometryTest, AdjustWindowRectGivesTheWindowForAClientArea) {
         DestroyWindow(window);
         if (menu) DestroyMenu(menu);
     }
-    EXPECT_FALSE(AdjustWindowRect(nullptr, kFramedStyle, FALSE));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 # The test programs built for Windows from the project's own test sources, and run there (on
 # this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
 # build, whose tests build and run them. For each program: its sources, relative to tests/;
-# optionally its resource script, compile definitions and the environment it runs in.
+# optionally its resource script, compile definitions, include folders, the environment it
+# runs in, and whether the Flash module doubles go beside it.
 set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_bookmark_encoding_test
   diagnostics_log_format_test
@@ -18,6 +19,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_encoding_test
   app_version_info_test
   diagnostics_log_writer_test
+  platform_windows_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -49,3 +51,18 @@ set(diagnostics_log_writer_test_RESOURCES windows/app/program_version.rc)
 # locale from the environment, and en-US there still gives "7:05:09 AM". A user whose format
 # is 24-hour already makes the lines comparable with the layer's "07:05:09".
 set(diagnostics_log_writer_test_ENVIRONMENT LC_ALL=en_GB.UTF-8)
+
+# Windows, menus, the extended combo box, COM and modules, as documented: one program (the
+# Linux build keeps the module tests apart). Its COM objects are made on the layer's COM
+# base, a header of the framework's library; its modules are the Flash module doubles built
+# as DLLs in flash_fixtures\<kind>\ beside it.
+set(platform_windows_test_SOURCES platform/windows_geometry_test.cpp platform/windows_relations_test.cpp
+    platform/windows_menu_test.cpp platform/windows_combo_box_test.cpp platform/windows_com_test.cpp
+    platform/modules_test.cpp)
+set(platform_windows_test_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/../../../platform/core)
+set(platform_windows_test_FLASH_FIXTURES ON)
+# Wine lets a window manager place its framed windows and waits for one (a second per shown
+# or hidden window, and there is none on the test display); unmanaged, Wine places them
+# itself, at once and where they are asked to be.
+set(platform_windows_test_ENVIRONMENT
+    "WINE_RUN_BEFORE=\"$WINELOADER\" reg add \"HKCU\\Software\\Wine\\X11 Driver\" /v Managed /d N /f")
