@@ -65,8 +65,7 @@ TEST(WindowsComLayerTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
     EXPECT_EQ(once.references, 0u);
 }
 
-
-TEST(WindowsComLayerTest, AdviseAndUnadviseOnTheBrowsersEvents) {
+TEST(WindowsComLayerTest, ConnectedSinksHearTheBrowsersEventsInTheOrderTheyConnected) {
     sim::Session session;
     HWND host = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
     HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE, {0, 0, 300, 200},
@@ -75,19 +74,13 @@ TEST(WindowsComLayerTest, AdviseAndUnadviseOnTheBrowsersEvents) {
     control->Start();
     IUnknown* source = static_cast<IWebBrowser2*>(control);
     std::vector<CountingSink*> order;
-    CountingSink first, second, deaf;
+    CountingSink first, second;
     first.order = second.order = &order;
-    deaf.dispatch = false;
 
-    DWORD cookieFirst = 0, cookieSecond = 0, cookieDeaf = 0;
+    // The rules of Advise and Unadvise themselves are WindowsComTest's.
+    DWORD cookieFirst = 0, cookieSecond = 0;
     ASSERT_EQ(AtlAdvise(source, &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
     ASSERT_EQ(AtlAdvise(source, &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
-    EXPECT_NE(cookieFirst, 0u);
-    EXPECT_NE(cookieFirst, cookieSecond);
-    EXPECT_EQ(first.references, 1u) << "the point holds one reference to each sink";
-    EXPECT_EQ(AtlAdvise(source, &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
-    EXPECT_EQ(deaf.references, 0u);
-    EXPECT_EQ(AtlAdvise(source, &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
 
     CComBSTR address(WIDE("https://events.example/"));
     ASSERT_EQ(control->Navigate(address, nullptr, nullptr, nullptr, nullptr), S_OK);
@@ -101,8 +94,6 @@ TEST(WindowsComLayerTest, AdviseAndUnadviseOnTheBrowsersEvents) {
     EXPECT_EQ(order[1], &second);
 
     EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), S_OK);
-    EXPECT_EQ(first.references, 0u);
-    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
     const auto heardBefore = first.events.size();
     control->Navigate(address, nullptr, nullptr, nullptr, nullptr);
     session.desktop.RunPending();

@@ -1,9 +1,11 @@
 // COM basics as documented: BSTR lengths, VARIANT clearing, QueryInterface's rules on the
-// layer's COM base, the shell's helper object, and class objects registered by a module.
+// layer's COM base, the shell's helper object, class objects registered by a module, and a
+// connection point's Advise and Unadvise on the WebBrowser control's events.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "com/connection_points.h"
 #include "com/ptr.h"
 #include "com_test_objects.h"
 #include "mshtml/host.h"
@@ -11,6 +13,9 @@
 #include "ole/dispatch_without_type_info.h"
 #include "support/wine.h"
 #include "windows_test_support.h"
+#ifndef _WIN32
+#include "engine/browser_control.h"
+#endif
 
 namespace {
 
@@ -194,6 +199,63 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(WString(kept), WIDE("kept")) << "a reference does not own what it points at";
     SysFreeString(kept);
+}
+
+// The WebBrowser control as a source of events: on Windows the control CoCreateInstance
+// makes, elsewhere the layer's control in a window of its own.
+class BrowserEventSource {
+public:
+#ifdef _WIN32
+    BrowserEventSource() {
+        CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&browser_));
+    }
+    IUnknown* get() const { return browser_.get(); }
+
+private:
+    windows_test::ComApartment apartment_;
+    CComPtr<IUnknown> browser_;
+#else
+    BrowserEventSource() {
+        HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE,
+                                                    {0, 0, 300, 200}, host_, 102);
+        control_ = new platform::BrowserControl(window, nullptr);
+        control_->Start();
+    }
+    ~BrowserEventSource() {
+        control_->Release();
+        DestroyWindow(host_);
+    }
+    IUnknown* get() const { return static_cast<IWebBrowser2*>(control_); }
+
+private:
+    windows_test::Session session_;
+    HWND host_ = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
+    platform::BrowserControl* control_ = nullptr;
+#endif
+};
+
+TEST(WindowsComTest, AdviseAndUnadviseFollowTheConnectionPointRules) {
+    CountingSink first, second, deaf;  // outlive the source, which may still hold them
+    deaf.dispatch = false;
+    BrowserEventSource source;
+    ASSERT_NE(source.get(), nullptr);
+
+    DWORD cookieFirst = 0, cookieSecond = 0, cookieDeaf = 0;
+    ASSERT_EQ(AtlAdvise(source.get(), &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
+    ASSERT_EQ(AtlAdvise(source.get(), &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
+    EXPECT_NE(cookieFirst, 0u);
+    EXPECT_NE(cookieFirst, cookieSecond);
+    EXPECT_EQ(first.references, 1u) << "the point holds one reference to each sink";
+    EXPECT_EQ(AtlAdvise(source.get(), &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
+    EXPECT_EQ(deaf.references, 0u);
+    EXPECT_EQ(AtlAdvise(source.get(), &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
+
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieFirst), S_OK);
+    EXPECT_EQ(first.references, 0u);
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(second.references, 1u) << "the other connection stays";
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieSecond), S_OK);
+    EXPECT_EQ(second.references, 0u);
 }
 
 }  // namespace
