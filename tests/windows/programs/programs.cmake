@@ -2,7 +2,7 @@
 # this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
 # build, whose tests build and run them. For each program: its sources, relative to tests/;
 # optionally its resource script, compile definitions, include folders, the environment it
-# runs in, and whether the Flash module doubles go beside it.
+# runs in, and the libraries built with it (_MODULES).
 set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_bookmark_encoding_test
   diagnostics_log_format_test
@@ -36,6 +36,21 @@ set(hosting_webbrowser_control_test_RESOURCES windows/ole/html_dialog_test.rc)
 set(hosting_webbrowser_control_test_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../ole/html_dialog_test_ids.h)
 set(app_command_line_test_SOURCES app/command_line_test.cpp)
 
+# Windows, menus, the extended combo box, COM and modules, as documented: one program (the
+# Linux build keeps the module tests apart). Its COM objects are made on the layer's COM
+# base, a header of the framework's library; its modules are the Flash module doubles built
+# as DLLs in flash_fixtures/<kind>/ beside it.
+set(platform_windows_test_SOURCES platform/windows_geometry_test.cpp platform/windows_relations_test.cpp
+    platform/windows_menu_test.cpp platform/windows_combo_box_test.cpp platform/windows_com_test.cpp
+    platform/modules_test.cpp)
+set(platform_windows_test_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/../../../platform/core)
+set(platform_windows_test_MODULES windows_flash_fixture_success windows_flash_fixture_fails windows_flash_fixture_noexport)
+# Wine lets a window manager place its framed windows and waits for one (a second per shown
+# or hidden window, and there is none on the test display); unmanaged, Wine places them
+# itself, at once and where they are asked to be.
+set(platform_windows_test_ENVIRONMENT
+    "WINE_RUN_BEFORE=\"$WINELOADER\" reg add \"HKCU\\Software\\Wine\\X11 Driver\" /v Managed /d N /f")
+
 set(settings_app_profile_test_SOURCES settings/app_profile_test.cpp)
 set(settings_app_config_test_SOURCES settings/app_config_test.cpp)
 # The settings fixtures are read where they are, through Wine's drive Z: (the host's root).
@@ -51,18 +66,3 @@ set(diagnostics_log_writer_test_RESOURCES windows/app/program_version.rc)
 # locale from the environment, and en-US there still gives "7:05:09 AM". A user whose format
 # is 24-hour already makes the lines comparable with the layer's "07:05:09".
 set(diagnostics_log_writer_test_ENVIRONMENT LC_ALL=en_GB.UTF-8)
-
-# Windows, menus, the extended combo box, COM and modules, as documented: one program (the
-# Linux build keeps the module tests apart). Its COM objects are made on the layer's COM
-# base, a header of the framework's library; its modules are the Flash module doubles built
-# as DLLs in flash_fixtures\<kind>\ beside it.
-set(platform_windows_test_SOURCES platform/windows_geometry_test.cpp platform/windows_relations_test.cpp
-    platform/windows_menu_test.cpp platform/windows_combo_box_test.cpp platform/windows_com_test.cpp
-    platform/modules_test.cpp)
-set(platform_windows_test_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/../../../platform/core)
-set(platform_windows_test_FLASH_FIXTURES ON)
-# Wine lets a window manager place its framed windows and waits for one (a second per shown
-# or hidden window, and there is none on the test display); unmanaged, Wine places them
-# itself, at once and where they are asked to be.
-set(platform_windows_test_ENVIRONMENT
-    "WINE_RUN_BEFORE=\"$WINELOADER\" reg add \"HKCU\\Software\\Wine\\X11 Driver\" /v Managed /d N /f")
