@@ -24,7 +24,7 @@ inline fs::path ExecutablePath() {
     return fs::path(WString(path, length < MAX_PATH ? length : 0));
 }
 
-// kind: success, fails, noexport.
+// kind: success, fails, noexport, notalibrary.
 inline fs::path FixtureFile(const std::string& kind) {
     return ExecutablePath().parent_path() / "flash_fixtures" / kind / "MOXVE32_24.ocx";
 }

@@ -72,6 +72,12 @@ TEST_F(Modules, MissingExportsAndModulesThatAreNotThere) {
         EXPECT_EQ(LoadLibraryW(c.path.c_str()), nullptr) << c.what;
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << c.what;
     }
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(ModulePath("notalibrary").c_str()), nullptr) << "a text file";
+#ifdef _WIN32
+    // The layer says ERROR_MOD_NOT_FOUND here (its own test has it).
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+#endif
     EXPECT_EQ(Calls(), "");  // nothing was called
 }
 
