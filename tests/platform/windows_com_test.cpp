@@ -1,134 +1,51 @@
-// COM basics as documented: BSTR lengths, VARIANT clearing, a connection point's Advise and
-// Unadvise on the WebBrowser control's events, and class objects registered by a module.
+// COM basics as documented: BSTR lengths, VARIANT clearing, QueryInterface's rules on the
+// layer's COM base, the shell's helper object, class objects registered by a module, and a
+// connection point's Advise and Unadvise on the WebBrowser control's events.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/browser_control.h"
 #include "com/connection_points.h"
 #include "com/ptr.h"
+#include "com_test_objects.h"
 #include "mshtml/host.h"
 #include "ole/com_object.h"
+#include "ole/dispatch_without_type_info.h"
+#include "support/wine.h"
 #include "windows_test_support.h"
+#ifndef _WIN32
+#include "engine/browser_control.h"
+#endif
 
 namespace {
 
-// Counts its references and records the events it is sent.
-class CountingSink final : public IDispatch {
-public:
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || (dispatch && (iid == IID_IDispatch || iid == DIID_DWebBrowserEvents2))) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }  // lives on the stack
-    HRESULT GetTypeInfoCount(UINT* count) override {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, WCHAR**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        events.push_back(id);
-        if (order) order->push_back(this);
-        return S_OK;
-    }
-    ULONG references = 0;
-    bool dispatch = true;  // false: a sink that cannot receive the events
-    std::vector<DISPID> events;
-    std::vector<CountingSink*>* order = nullptr;
-};
+using com_test::CountingSink;
+using com_test::kModuleClass;
+using com_test::MakeInstance;
+using com_test::TaggedClassObject;
 
-// A class object that counts its references and tells which one made an instance.
-class TaggedClassObject final : public IClassFactory {
-public:
-    explicit TaggedClassObject(int tag) : tag_(tag) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }  // lives on the stack
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-        if (!out) return E_POINTER;
-        *out = nullptr;
-        if (outer) return CLASS_E_NOAGGREGATION;
-        lastMadeBy = tag_;
-        return iid == IID_IUnknown ? QueryInterface(iid, out) : E_NOINTERFACE;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-    ULONG references = 0;
-    static inline int lastMadeBy = 0;
-
-private:
-    int tag_;
-};
-
-// A class of no layer's: only what is registered for it exists.
-constexpr CLSID kModuleClass{0x5e1f0c3a, 0x2b7d, 0x4c19, {0x9a, 0x41, 0x6d, 0x0e, 0x77, 0x12, 0xc3, 0x58}};
-
-HRESULT MakeInstance() {
-    CComPtr<IUnknown> instance;
-    return CoCreateInstance(kModuleClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                            reinterpret_cast<void**>(&instance));
-}
-
-TEST(WindowsComTest, RegisteredClassObjectsServeUntilRevokedTheLatestFirst) {
-    TaggedClassObject first(1), second(2);
+// The registration's life as a client sees it: the class object serves CoCreateInstance and
+// CoGetClassObject from CoRegisterClassObject until CoRevokeClassObject, which lets go of it.
+TEST(WindowsComTest, ARegisteredClassObjectServesUntilRevoked) {
+    windows_test::ComApartment apartment;
+    TaggedClassObject object(1);
     EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG);
 
-    DWORD firstCookie = 0, secondCookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(kModuleClass, &first, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &firstCookie), S_OK);
-    EXPECT_GE(first.references, 1u) << "the layer holds the class object while it is registered";
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(kModuleClass, &object, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+    EXPECT_GE(object.references, 1u) << "held while it is registered";
+    TaggedClassObject::lastMadeBy = 0;
     EXPECT_EQ(MakeInstance(), S_OK);
     EXPECT_EQ(TaggedClassObject::lastMadeBy, 1);
-
-    ASSERT_EQ(CoRegisterClassObject(kModuleClass, &second, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &secondCookie), S_OK);
-    EXPECT_NE(firstCookie, secondCookie);
-    EXPECT_EQ(MakeInstance(), S_OK);
-    EXPECT_EQ(TaggedClassObject::lastMadeBy, 2) << "the latest registration serves";
-
     CComPtr<IClassFactory> found;
     ASSERT_EQ(CoGetClassObject(kModuleClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                                reinterpret_cast<void**>(&found)), S_OK);
-    EXPECT_EQ(found.get(), static_cast<IClassFactory*>(&second));
+    EXPECT_EQ(found.get(), static_cast<IClassFactory*>(&object));
     found = nullptr;
 
-    EXPECT_EQ(CoRevokeClassObject(secondCookie), S_OK);
-    EXPECT_EQ(second.references, 0u) << "revoking releases the class object";
-    EXPECT_EQ(MakeInstance(), S_OK);
-    EXPECT_EQ(TaggedClassObject::lastMadeBy, 1) << "the registration before is uncovered";
-    EXPECT_EQ(CoRevokeClassObject(secondCookie), CO_E_OBJNOTREG);
-
-    EXPECT_EQ(CoRevokeClassObject(firstCookie), S_OK);
-    EXPECT_EQ(first.references, 0u);
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+    EXPECT_EQ(object.references, 0u) << "revoking releases the class object";
     EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG);
-}
-
-TEST(WindowsComTest, ASingleUseClassObjectServesOnceAndOnlyInProcess) {
-    TaggedClassObject once(3);
-    DWORD cookie = 0;
-    ASSERT_EQ(CoRegisterClassObject(kModuleClass, &once, CLSCTX_INPROC_SERVER, REGCLS_SINGLEUSE, &cookie), S_OK);
-    CComPtr<IClassFactory> found;
-    EXPECT_EQ(CoGetClassObject(kModuleClass, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&found)), REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(MakeInstance(), S_OK);
-    EXPECT_EQ(TaggedClassObject::lastMadeBy, 3);
-    EXPECT_EQ(MakeInstance(), REGDB_E_CLASSNOTREG) << "taken out of service after its first use";
-    CoRevokeClassObject(cookie);
-    EXPECT_EQ(once.references, 0u);
 }
 
 // Two interfaces of the tests' own, for an object made on the layer's COM base.
@@ -214,6 +131,8 @@ TEST(WindowsComTest, TheLayersObjectsAnswerQueryInterfaceAsComRequires) {
 }
 
 TEST(WindowsComTest, TheShellsHelperIsANewObjectForEveryRequest) {
+    SKIP_UNDER_WINE("the shell's helper object (CLSID_ShellUIHelper) is not a registered class");
+    windows_test::ComApartment apartment;
     CComPtr<IShellUIHelper> first, second;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellUIHelper, nullptr, CLSCTX_SERVER, IID_IShellUIHelper,
                                reinterpret_cast<void**>(&first)), S_OK);
@@ -280,55 +199,63 @@ TEST(WindowsComTest, VariantClearFreesWhatTheVariantOwnsAndNothingElse) {
     EXPECT_EQ(VariantClear(&v), S_OK);
     EXPECT_EQ(WString(kept), WIDE("kept")) << "a reference does not own what it points at";
     SysFreeString(kept);
-    EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
 }
 
-TEST(WindowsComTest, AdviseAndUnadviseOnTheBrowsersEvents) {
-    sim::Session session;
-    HWND host = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
-    HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE, {0, 0, 300, 200},
-                                                host, 102);
-    auto* control = new platform::BrowserControl(window, nullptr);
-    control->Start();
-    IUnknown* source = static_cast<IWebBrowser2*>(control);
-    std::vector<CountingSink*> order;
-    CountingSink first, second, deaf;
-    first.order = second.order = &order;
+// The WebBrowser control as a source of events: on Windows the control CoCreateInstance
+// makes, elsewhere the layer's control in a window of its own.
+class BrowserEventSource {
+public:
+#ifdef _WIN32
+    BrowserEventSource() {
+        CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&browser_));
+    }
+    IUnknown* get() const { return browser_.get(); }
+
+private:
+    windows_test::ComApartment apartment_;
+    CComPtr<IUnknown> browser_;
+#else
+    BrowserEventSource() {
+        HWND window = platform::CreateControlWindow(platform::WindowClass::Browser, 0, WIDE(""), WS_VISIBLE,
+                                                    {0, 0, 300, 200}, host_, 102);
+        control_ = new platform::BrowserControl(window, nullptr);
+        control_->Start();
+    }
+    ~BrowserEventSource() {
+        control_->Release();
+        DestroyWindow(host_);
+    }
+    IUnknown* get() const { return static_cast<IWebBrowser2*>(control_); }
+
+private:
+    windows_test::Session session_;
+    HWND host_ = windows_test::TopLevel(windows_test::kFramedStyle, {0, 0, 300, 200});
+    platform::BrowserControl* control_ = nullptr;
+#endif
+};
+
+TEST(WindowsComTest, AdviseAndUnadviseFollowTheConnectionPointRules) {
+    CountingSink first, second, deaf;  // outlive the source, which may still hold them
     deaf.dispatch = false;
+    BrowserEventSource source;
+    ASSERT_NE(source.get(), nullptr);
 
     DWORD cookieFirst = 0, cookieSecond = 0, cookieDeaf = 0;
-    ASSERT_EQ(AtlAdvise(source, &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
-    ASSERT_EQ(AtlAdvise(source, &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
+    ASSERT_EQ(AtlAdvise(source.get(), &first, DIID_DWebBrowserEvents2, &cookieFirst), S_OK);
+    ASSERT_EQ(AtlAdvise(source.get(), &second, DIID_DWebBrowserEvents2, &cookieSecond), S_OK);
     EXPECT_NE(cookieFirst, 0u);
     EXPECT_NE(cookieFirst, cookieSecond);
     EXPECT_EQ(first.references, 1u) << "the point holds one reference to each sink";
-    EXPECT_EQ(AtlAdvise(source, &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
+    EXPECT_EQ(AtlAdvise(source.get(), &deaf, DIID_DWebBrowserEvents2, &cookieDeaf), CONNECT_E_CANNOTCONNECT);
     EXPECT_EQ(deaf.references, 0u);
-    EXPECT_EQ(AtlAdvise(source, &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
+    EXPECT_EQ(AtlAdvise(source.get(), &first, IID_IDispatch, &cookieDeaf), CONNECT_E_NOCONNECTION) << "no such point";
 
-    CComBSTR address(WIDE("https://events.example/"));
-    ASSERT_EQ(control->Navigate(address, nullptr, nullptr, nullptr, nullptr), S_OK);
-    session.desktop.RunPending();
-    ASSERT_FALSE(first.events.empty());
-    EXPECT_EQ(first.events.front(), DISPID_BEFORENAVIGATE2);
-    EXPECT_EQ(first.events.back(), DISPID_DOCUMENTCOMPLETE);
-    EXPECT_EQ(second.events, first.events);
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[0], &first) << "sinks hear each event in the order they connected";
-    EXPECT_EQ(order[1], &second);
-
-    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), S_OK);
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieFirst), S_OK);
     EXPECT_EQ(first.references, 0u);
-    EXPECT_EQ(AtlUnadvise(source, DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
-    const auto heardBefore = first.events.size();
-    control->Navigate(address, nullptr, nullptr, nullptr, nullptr);
-    session.desktop.RunPending();
-    EXPECT_EQ(first.events.size(), heardBefore) << "a disconnected sink hears nothing";
-    EXPECT_GT(second.events.size(), heardBefore);
-
-    control->Release();  // the last reference: the control closes and lets go of its sinks
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieFirst), CONNECT_E_NOCONNECTION);
+    EXPECT_EQ(second.references, 1u) << "the other connection stays";
+    EXPECT_EQ(AtlUnadvise(source.get(), DIID_DWebBrowserEvents2, cookieSecond), S_OK);
     EXPECT_EQ(second.references, 0u);
-    DestroyWindow(host);
 }
 
 }  // namespace

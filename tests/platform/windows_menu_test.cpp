@@ -6,7 +6,7 @@
 namespace {
 
 TEST(WindowsMenuTest, CheckMenuItemReturnsThePreviousStateOrMinusOne) {
-    sim::Session session;
+    windows_test::Session session;
     HMENU menu = windows_test::LoadTestMenu();
     ASSERT_NE(menu, nullptr);
     struct Step {

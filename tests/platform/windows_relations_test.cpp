@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/wine.h"
 #include "windows_test_support.h"
 
 namespace {
@@ -18,7 +19,7 @@ using windows_test::TopLevel;
 constexpr RECT kRect{0, 0, 200, 100};
 
 TEST(WindowsRelationsTest, GwChildIsTheTopOfTheZOrder) {
-    sim::Session session;
+    windows_test::Session session;
     HWND parent = TopLevel(kFramedStyle, kRect);
     EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
     HWND a = Child(parent, kRect, 1), b = Child(parent, kRect, 2), c = Child(parent, kRect, 3);
@@ -41,7 +42,7 @@ TEST(WindowsRelationsTest, GwChildIsTheTopOfTheZOrder) {
 }
 
 TEST(WindowsRelationsTest, GetParentIsTheParentOfAChildAndTheOwnerOfAPopup) {
-    sim::Session session;
+    windows_test::Session session;
     HWND owner = TopLevel(kFramedStyle, kRect);
     HWND child = Child(owner, kRect, 1);
     HWND popup = TopLevel(kFramedStyle, kRect, owner);
@@ -57,7 +58,7 @@ TEST(WindowsRelationsTest, GetParentIsTheParentOfAChildAndTheOwnerOfAPopup) {
 }
 
 TEST(WindowsRelationsTest, PostedMessagesArriveInTheOrderTheyWerePosted) {
-    sim::Session session;
+    windows_test::Session session;
     std::vector<std::pair<std::string, UINT>> log;  // every message, in the order of arrival
     RecordingWindow first(TopLevel(kFramedStyle, kRect), &log, "first");
     RecordingWindow second(TopLevel(kFramedStyle, kRect), &log, "second");
@@ -72,7 +73,7 @@ TEST(WindowsRelationsTest, PostedMessagesArriveInTheOrderTheyWerePosted) {
     EXPECT_TRUE(PostMessageW(second.m_hWnd, WM_USER + 2, 0, 0));
     EXPECT_TRUE(PostMessageW(first.m_hWnd, WM_USER + 3, 0, 0));
     EXPECT_EQ(posted(), 0u) << "nothing arrives before the loop runs";
-    ASSERT_TRUE(platform::RunMessageLoop([&] { return posted() == 3; }));
+    ASSERT_TRUE(windows_test::RunMessageLoop([&] { return posted() == 3; }));
     const std::vector<std::pair<std::string, UINT>> expected{
         {"first", WM_USER + 1}, {"second", WM_USER + 2}, {"first", WM_USER + 3}};
     EXPECT_EQ(order, expected);
@@ -83,16 +84,18 @@ TEST(WindowsRelationsTest, PostedMessagesArriveInTheOrderTheyWerePosted) {
     EXPECT_TRUE(PostMessageW(doomedHandle, WM_USER + 4, 0, 0));
     DestroyWindow(doomedHandle);
     EXPECT_TRUE(PostMessageW(first.m_hWnd, WM_USER + 5, 0, 0));
-    ASSERT_TRUE(platform::RunMessageLoop([&] { return posted() == 4; }));
-    EXPECT_EQ(order.back(), std::make_pair(std::string("first"), WM_USER + 5));
+    ASSERT_TRUE(windows_test::RunMessageLoop([&] { return posted() == 4; }));
+    EXPECT_EQ(order.back(), std::make_pair(std::string("first"), static_cast<UINT>(WM_USER + 5)));
 
     SetLastError(0);
     EXPECT_FALSE(PostMessageW(doomedHandle, WM_USER, 0, 0));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+#ifdef _WIN32
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));  // the layer's: see its rules' test
+#endif
 }
 
 TEST(WindowsRelationsTest, DestroyingAnOwnerDestroysTheWindowsItOwnsFirst) {
-    sim::Session session;
+    windows_test::Session session;
     std::vector<std::pair<std::string, UINT>> log;
     RecordingWindow owner(TopLevel(kFramedStyle, kRect), &log, "owner");
     RecordingWindow ownerChild(Child(owner.m_hWnd, kRect, 1), &log, "owner's child");
@@ -117,7 +120,12 @@ TEST(WindowsRelationsTest, DestroyingAnOwnerDestroysTheWindowsItOwnsFirst) {
 
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(handles[0]));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+#ifdef _WIN32
+    // The layer's: see its rules' test.
+    if (!testing_support::RunningUnderWine()) {  // Wine says ERROR_ACCESS_DENIED
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    }
+#endif
     DestroyWindow(stranger);
 }
 

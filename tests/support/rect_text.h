@@ -1,4 +1,4 @@
-// A rectangle as "{left,top,right,bottom}", for failure messages.
+// A rectangle as "{left,top,right,bottom}", for failure messages, and compared by its sides.
 #pragma once
 
 #include <string>
@@ -20,3 +20,10 @@ inline std::string Describe(const RECT& r) {
 }
 
 }  // namespace testing_support
+
+#ifdef _WIN32
+// The layer's RECT compares by its sides; the platform's has EqualRect only.
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+#endif

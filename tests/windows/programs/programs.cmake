@@ -1,7 +1,8 @@
 # The test programs built for Windows from the project's own test sources, and run there (on
 # this machine: under Wine). Read by the Windows build, which builds them, and by the Linux
 # build, whose tests build and run them. For each program: its sources, relative to tests/;
-# optionally its resource script, compile definitions and the environment it runs in.
+# optionally its resource script, compile definitions, include folders, the environment it
+# runs in, and the libraries built with it (_MODULES).
 set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_bookmark_encoding_test
   diagnostics_log_format_test
@@ -18,6 +19,7 @@ set(PELMARIN_WINDOWS_TEST_PROGRAMS
   settings_encoding_test
   app_version_info_test
   diagnostics_log_writer_test
+  platform_windows_test
 )
 set(settings_bookmark_encoding_test_SOURCES settings/bookmark_encoding_test.cpp)
 set(diagnostics_log_format_test_SOURCES diagnostics/log_format_test.cpp)
@@ -33,6 +35,21 @@ set(hosting_webbrowser_control_test_SOURCES windows/ole/webbrowser_hosting_test.
 set(hosting_webbrowser_control_test_RESOURCES windows/ole/html_dialog_test.rc)
 set(hosting_webbrowser_control_test_RESOURCE_HEADERS ${CMAKE_CURRENT_LIST_DIR}/../ole/html_dialog_test_ids.h)
 set(app_command_line_test_SOURCES app/command_line_test.cpp)
+
+# Windows, menus, the extended combo box, COM and modules, as documented: one program (the
+# Linux build keeps the module tests apart). Its COM objects are made on the layer's COM
+# base, a header of the framework's library; its modules are the Flash module doubles built
+# as DLLs in flash_fixtures/<kind>/ beside it.
+set(platform_windows_test_SOURCES platform/windows_geometry_test.cpp platform/windows_relations_test.cpp
+    platform/windows_menu_test.cpp platform/windows_combo_box_test.cpp platform/windows_com_test.cpp
+    platform/modules_test.cpp)
+set(platform_windows_test_INCLUDE_DIRECTORIES ${CMAKE_CURRENT_LIST_DIR}/../../../platform/core)
+set(platform_windows_test_MODULES windows_flash_fixture_success windows_flash_fixture_fails windows_flash_fixture_noexport)
+# Wine lets a window manager place its framed windows and waits for one (a second per shown
+# or hidden window, and there is none on the test display); unmanaged, Wine places them
+# itself, at once and where they are asked to be.
+set(platform_windows_test_ENVIRONMENT
+    "WINE_RUN_BEFORE=\"$WINELOADER\" reg add \"HKCU\\Software\\Wine\\X11 Driver\" /v Managed /d N /f")
 
 set(settings_app_profile_test_SOURCES settings/app_profile_test.cpp)
 set(settings_app_config_test_SOURCES settings/app_config_test.cpp)

@@ -4,6 +4,7 @@
 #include "com/com.h"
 
 #include <ocidl.h>
+#include <olectl.h>  // the connection points' results (CONNECT_E_*), as the layer's header gives them
 
 // The framework's helpers: find the connection point for iid on source and advise or
 // unadvise sink with it.

@@ -1,0 +1,64 @@
+// The layer's own rules where Windows documents nothing or something else: calls given no
+// place for their result refuse it, the extended combo box's item -1 is whatever its edit
+// field shows, and a window handle that is no window is ERROR_INVALID_HANDLE (Windows says
+// ERROR_INVALID_WINDOW_HANDLE).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "windows_test_support.h"
+
+namespace {
+
+using windows_test::kFramedStyle;
+using windows_test::TopLevel;
+
+// The text of item index, read with a buffer of capacity characters.
+WString ItemText(HWND box, LONG_PTR index, int capacity) {
+    std::vector<WCHAR> buffer(static_cast<std::size_t>(capacity) + 1, WIDE('\0'));
+    COMBOBOXEXITEMW item;
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = buffer.data();
+    item.cchTextMax = capacity;
+    if (!SendMessageW(box, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return WIDE("(refused)");
+    return WString(buffer.data());
+}
+
+TEST(WindowsLayerRulesTest, NoPlaceForTheResultIsRefused) {
+    windows_test::Session session;
+    HWND top = TopLevel(kFramedStyle, {0, 0, 300, 200});
+    HWND box = windows_test::ComboBoxEx(top, WS_VISIBLE | CBS_DROPDOWN, {0, 0, 100, 150}, 1004);
+    EXPECT_FALSE(GetWindowRect(top, nullptr));
+    EXPECT_FALSE(AdjustWindowRect(nullptr, kFramedStyle, FALSE));
+    EXPECT_EQ(SendMessageW(box, CBEM_GETITEMW, 0, 0), FALSE);
+    EXPECT_EQ(VariantClear(nullptr), E_INVALIDARG);
+    DestroyWindow(top);
+}
+
+TEST(WindowsLayerRulesTest, ComboBoxItemMinusOneIsTheEditFieldsText) {
+    windows_test::Session session;
+    HWND top = TopLevel(kFramedStyle, {0, 0, 300, 200});
+    HWND box = windows_test::ComboBoxEx(top, WS_VISIBLE | CBS_DROPDOWN, {0, 0, 100, 150}, 1004);
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(box, CBEM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetParent(edit), box) << "the layer's box has no inner combo box";
+    SetWindowTextW(edit, WIDE("typed text"));
+    EXPECT_EQ(ItemText(box, -1, 64), WIDE("typed text"));
+    EXPECT_EQ(ItemText(box, -1, 6), WIDE("typed"));
+    DestroyWindow(top);
+}
+
+TEST(WindowsLayerRulesTest, AHandleThatIsNoWindowIsAnInvalidHandle) {
+    windows_test::Session session;
+    HWND gone = TopLevel(kFramedStyle, {0, 0, 300, 200});
+    DestroyWindow(gone);
+    SetLastError(0);
+    EXPECT_FALSE(PostMessageW(gone, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(gone));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+}  // namespace
