@@ -32,16 +32,17 @@ TEST(ModulesLayerTest, AFailedLoadIsExplained) {
     struct Case {
         const char* what;
         WString path;
+        DWORD error;
     };
     const Case failures[] = {
-        {"a text file", ModulePath("notalibrary")},
-        {"no such file", module_fixtures::HostPath(folder.path() / "nowhere" / "MOXVE32_24.ocx")},
-        {"another drive", WIDE("C:\\Windows\\MOXVE32_24.ocx")},
+        {"a text file", ModulePath("notalibrary"), ERROR_BAD_EXE_FORMAT},
+        {"no such file", module_fixtures::HostPath(folder.path() / "nowhere" / "MOXVE32_24.ocx"), ERROR_MOD_NOT_FOUND},
+        {"another drive", WIDE("C:\\Windows\\MOXVE32_24.ocx"), ERROR_MOD_NOT_FOUND},
     };
     for (const auto& c : failures) {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryW(c.path.c_str()), nullptr) << c.what;
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
         EXPECT_FALSE(GetLastModuleLoadErrorText().empty()) << c.what;
     }
     EXPECT_EQ(ReadBytes(folder.path() / "calls.log"), "");  // nothing was called

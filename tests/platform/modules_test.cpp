@@ -74,10 +74,7 @@ TEST_F(Modules, MissingExportsAndModulesThatAreNotThere) {
     }
     SetLastError(0);
     EXPECT_EQ(LoadLibraryW(ModulePath("notalibrary").c_str()), nullptr) << "a text file";
-#ifdef _WIN32
-    // The layer says ERROR_MOD_NOT_FOUND here (its own test has it).
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
-#endif
     EXPECT_EQ(Calls(), "");  // nothing was called
 }
 

@@ -1,7 +1,6 @@
 // The layer's own rules where Windows documents nothing or something else: calls given no
 // place for their result refuse it, the extended combo box's item -1 is whatever its edit
-// field shows, and a window handle that is no window is ERROR_INVALID_HANDLE (Windows says
-// ERROR_INVALID_WINDOW_HANDLE).
+// field shows.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,18 +46,6 @@ TEST(WindowsLayerRulesTest, ComboBoxItemMinusOneIsTheEditFieldsText) {
     EXPECT_EQ(ItemText(box, -1, 64), WIDE("typed text"));
     EXPECT_EQ(ItemText(box, -1, 6), WIDE("typed"));
     DestroyWindow(top);
-}
-
-TEST(WindowsLayerRulesTest, AHandleThatIsNoWindowIsAnInvalidHandle) {
-    windows_test::Session session;
-    HWND gone = TopLevel(kFramedStyle, {0, 0, 300, 200});
-    DestroyWindow(gone);
-    SetLastError(0);
-    EXPECT_FALSE(PostMessageW(gone, WM_USER, 0, 0));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    SetLastError(0);
-    EXPECT_FALSE(DestroyWindow(gone));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 }  // namespace

@@ -89,9 +89,7 @@ TEST(WindowsRelationsTest, PostedMessagesArriveInTheOrderTheyWerePosted) {
 
     SetLastError(0);
     EXPECT_FALSE(PostMessageW(doomedHandle, WM_USER, 0, 0));
-#ifdef _WIN32
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));  // the layer's: see its rules' test
-#endif
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST(WindowsRelationsTest, DestroyingAnOwnerDestroysTheWindowsItOwnsFirst) {
@@ -120,12 +118,9 @@ TEST(WindowsRelationsTest, DestroyingAnOwnerDestroysTheWindowsItOwnsFirst) {
 
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(handles[0]));
-#ifdef _WIN32
-    // The layer's: see its rules' test.
     if (!testing_support::RunningUnderWine()) {  // Wine says ERROR_ACCESS_DENIED
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     }
-#endif
     DestroyWindow(stranger);
 }
 

@@ -2,12 +2,15 @@
 // the host's dynamic loader. Each LoadLibraryW takes one reference of the loader, which the
 // matching FreeLibrary gives back, so the counts are the loader's own.
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +77,19 @@ std::string Locate(const std::string& hostPath) {
     return "./" + hostPath;
 }
 
+// A regular file that does not start as a shared library of this machine's word size.
+bool IsForeignFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    unsigned char ident[EI_NIDENT] = {};
+    file.read(reinterpret_cast<char*>(ident), sizeof ident);
+    if (file.gcount() != static_cast<std::streamsize>(sizeof ident)) return true;
+    const unsigned char ownClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    return std::memcmp(ident, ELFMAG, SELFMAG) != 0 || ident[EI_CLASS] != ownClass;
+}
+
 bool SameNameIgnoringCase(const WString& a, const WString& b) {
     return _wcsicmp(a.c_str(), b.c_str()) == 0;
 }
@@ -124,7 +140,9 @@ HMODULE LoadLibraryW(LPCWSTR path) {
     if (library == nullptr) {
         const char* reason = ::dlerror();
         lastLoadError = reason ? reason : "the module could not be loaded";
-        SetLastError(ERROR_MOD_NOT_FOUND);
+        // A file that is there but is no library of this machine is a bad format, as
+        // Windows says of a file that is no module; anything else was not found.
+        SetLastError(IsForeignFile(located) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
 

@@ -49,7 +49,7 @@ void AfterGeometryChange(HWND window, const RECT& oldClient) {
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WindowObject* w = Live(window);
     if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     RECT oldClient = w->clientBeforeStyleChange.value_or(platform::ClientRectOf(*w));
@@ -99,7 +99,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
     WindowObject* w = Live(window);
     if (!w || !rect) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        // No place for the result is the layer's own refusal; Windows documents none.
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     if (!w->parent) {
@@ -115,7 +116,8 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 BOOL GetClientRect(HWND window, LPRECT rect) {
     WindowObject* w = Live(window);
     if (!w || !rect) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        // No place for the result is the layer's own refusal; Windows documents none.
+        SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     *rect = platform::ClientRectOf(*w);
@@ -165,7 +167,7 @@ BOOL IsWindowVisible(HWND window) {
 LONG GetWindowLongW(HWND window, int index) {
     WindowObject* w = Live(window);
     if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     switch (index) {
@@ -179,7 +181,7 @@ LONG GetWindowLongW(HWND window, int index) {
 LONG SetWindowLongW(HWND window, int index, LONG value) {
     WindowObject* w = Live(window);
     if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
     LONG old = GetWindowLongW(window, index);

@@ -116,7 +116,7 @@ using platform::Live;
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window && !Live(window)) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     platform::Table().posted.push_back(MSG{window, message, wParam, lParam, 0, {}});
@@ -133,7 +133,7 @@ BOOL IsWindow(HWND window) { return Live(window) ? TRUE : FALSE; }
 BOOL DestroyWindow(HWND window) {
     WindowObject* w = Live(window);
     if (!w) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
     auto& table = platform::Table();
