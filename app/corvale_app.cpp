@@ -1,17 +1,16 @@
 // Start-up: command line, settings location, COM, the Flash control, the main window.
 #include "app/corvale_app.h"
 
-#include <cstdint>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/flash_control.h"
 #include "app/version_info.h"
 #include "afx/file.h"
 #include "com/com.h"
 #include "crt/crt.h"
 #include "diagnostics/log_writer.h"
 #include "mainwindow/corvale_dlg.h"
-#include "win32/module_exports.h"
 
 using namespace startup;
 
@@ -20,11 +19,6 @@ WString startup::ExeNameOf(const WString& internalName) {
 }
 
 namespace {
-// The module's per-process activation is a C-convention function; its self-registration is
-// the standard COM entry point, with the convention of the Windows API.
-using LocalRegisterFunction = std::int32_t (*)(std::int32_t);
-using RegisterServerFunction = HRESULT(WINAPI*)();
-
 // Creates one settings directory; an existing one is fine. CreateDirectoryW reports a file
 // of that name as existing too, and settings kept under a file would be lost: a path that
 // opens as a file is no directory.
@@ -60,31 +54,6 @@ bool LocateSettings(CWinApp& app) {
     return true;
 }
 
-// The Flash module's path: the program's own folder (with its backslash) and the module's
-// name, in a buffer of MAX_PATH characters. Empty when the path is unknown or does not fit.
-WString FlashModulePath() {
-    WCHAR self[MAX_PATH] = {};
-    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    WString folder(self);
-    auto slash = folder.rfind(WIDE('\\'));
-    folder = slash == WString::npos ? WString() : folder.substr(0, slash + 1);
-    WCHAR path[MAX_PATH] = {};
-    if (swprintf_s(path, MAX_PATH, kFlashModulePattern, folder.c_str()) < 0) return {};
-    return path;
-}
-
-bool ActivateFlash(const WString& modulePath, bool systemWide) {
-    if (modulePath.empty()) return false;
-    HMODULE module = LoadLibraryW(modulePath.c_str());  // never unloaded
-    if (!module) return false;
-    if (systemWide) {
-        auto reg = GetProcAddressAs<RegisterServerFunction>(module, kRegisterServerExport);
-        return reg && reg() == S_OK;
-    }
-    auto local = GetProcAddressAs<LocalRegisterFunction>(module, kLocalRegisterExport);
-    return local && local(0) > 0;
-}
 }  // namespace
 
 CCorvaleApp::CCorvaleApp() : CWinApp(nullptr) { m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART; }
@@ -110,14 +79,9 @@ BOOL CCorvaleApp::InitInstance() {
         return FALSE;
     }
 
-    HKEY flashKey = nullptr;
+    HKEY flashKey = OpenFlashClassKey();
     bool systemWide = false;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, kFlashClassKey, 0, KEY_READ, &flashKey) == ERROR_SUCCESS) {
-        WCHAR value[MAX_PATH] = {};
-        DWORD size = sizeof(value);
-        RegQueryValueExW(flashKey, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
-    } else {
-        flashKey = nullptr;
+    if (!flashKey) {
         if (params.registerSystemWide) systemWide = true;
         else MessageBoxW(nullptr, kFlashNotRegisteredWarning, m_pszAppName, MB_ICONWARNING);
     }

@@ -1,10 +1,13 @@
 """Start-up of the Windows program under Wine: the Flash module next to the program, the
 class registration, /commit, the settings folder, and bad input."""
+import subprocess
 import time
 
 from wine_case import WineCase
-from wine_session import FLASH_CLASS_KEY
+from wine_session import FLASH_CLASS_KEY, wait_for
 
+PROXY_COMMAND = 32775
+FALLBACK_FEATURES_KEY = r"HKCU\Software\Local AppWizard-Generated Applications\Pelmarin\Features"
 FATAL_TEXT = "Could not initialize the Flash Player: unable to proceed"
 WARNING_START = "No Flash Player is found registered in the system."
 
@@ -111,3 +114,57 @@ class BadInputTest(WineCase):
         self.assertEqual(ini.read_bytes(), garbage, "nothing is lost or rewritten at start")
         wine.inspect("close", "Pelmarin.exe", "Pelmarin")
         wine.wait_exit()
+
+    def test_unwritable_profile_runs_without_a_message_and_loses_nothing(self):
+        # Where the settings folder cannot be made, the registry keeps the settings; a
+        # settings file that refuses writes is read and left as it was.
+        settings = b"[Features]\r\nProxyMode=0\r\nProxy=\r\n"
+        for case in ("roaming folder that refuses writes", "company folder that is a file",
+                     "settings file and folder that refuse writes"):
+            with self.subTest(profile=case):
+                wine = self.session()
+                wine.install("working")
+                wine.register_flash_class()
+                company = wine.roaming("Quendris")
+                ini = wine.roaming("Quendris", "Pelmarin", "AppSettings.ini")
+                if case == "roaming folder that refuses writes":
+                    self.refuse_writes(wine.roaming())
+                elif case == "company folder that is a file":
+                    company.write_bytes(b"not a folder")
+                else:
+                    ini.parent.mkdir(parents=True)
+                    ini.write_bytes(settings)
+                    self.refuse_writes(ini)
+                    self.refuse_writes(ini.parent)
+                wine.start("/logs")
+                wine.wait_window("Pelmarin")
+                # The proxy dialog's OK writes a setting.
+                wine.command("Pelmarin", PROXY_COMMAND)
+                wine.wait_window("Proxy settings")
+                wine.click("Proxy settings", 1)
+                wait_for("the dialog to close", lambda: wine.visible_window("Proxy settings") is None)
+                others = [w["caption"] for w in wine.windows() if w["visible"] and w["caption"] != "Pelmarin"]
+                self.assertEqual(others, [], "no message about the profile")
+                wine.inspect("close", "Pelmarin.exe", "Pelmarin")
+                self.assertEqual(wine.wait_exit(), 0)
+                features = wine.reg_query(FALLBACK_FEATURES_KEY)
+                if case == "settings file and folder that refuse writes":
+                    self.assertEqual(ini.read_bytes(), settings, "the settings file is kept as it was")
+                    self.assertEqual(sorted(p.name for p in ini.parent.iterdir()), ["AppSettings.ini"])
+                    self.assertIsNone(features, "the file stays the settings' place")
+                    continue
+                if case == "company folder that is a file":
+                    self.assertEqual(company.read_bytes(), b"not a folder", "the file in the way is kept")
+                else:
+                    self.assertFalse(company.exists(), "nothing appeared in the folder that refuses writes")
+                self.assertIsNotNone(features, "the settings went to the registry")
+                self.assertEqual(features.get("ProxyMode"), "0x0")
+
+    def refuse_writes(self, path):
+        """Makes the file or folder refuse every change. Wine runs as root here, and root passes
+        permission bits (Wine's read-only attribute is only those bits); the immutable
+        attribute stops root too, so Windows calls see their writes denied."""
+        if subprocess.run(["chattr", "+i", str(path)], capture_output=True).returncode != 0:
+            self.skipTest("chattr +i is not available here")
+        # Cleanups run last first: the folder is writable again before the prefix is removed.
+        self.addCleanup(subprocess.run, ["chattr", "-i", str(path)], capture_output=True)

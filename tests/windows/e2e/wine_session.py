@@ -73,6 +73,10 @@ class WineSession:
                         WINESERVER="/usr/lib/wine/wineserver", WINEDEBUG="-all")
         self.env.pop("WINEARCH", None)
         self.env.pop("WINEDLLOVERRIDES", None)
+        # One server for the whole session: otherwise it ends with each short program (reg,
+        # the inspector) and the next one waits for it and the prefix's services to start again.
+        subprocess.run([self.env["WINESERVER"], "-p"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _start_display(self):
         read_end, write_end = os.pipe()
@@ -144,8 +148,22 @@ class WineSession:
     # --- programs ------------------------------------------------------------------------
 
     def wine(self, *args, timeout=60, check=True):
-        result = subprocess.run([self.loader, *map(str, args)], env=self.env, capture_output=True, text=True,
-                                timeout=timeout, errors="replace")
+        # The output goes to files and the wait is for the process alone: the first Wine
+        # program of a prefix starts the prefix's services, which inherit its output and
+        # would hold a pipe open long after the program itself has ended.
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            process = subprocess.Popen([self.loader, *map(str, args)], env=self.env, stdout=out, stderr=err)
+            try:
+                returncode = process.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            out.seek(0)
+            err.seek(0)
+            result = subprocess.CompletedProcess(process.args, returncode,
+                                                 out.read().decode(errors="replace"),
+                                                 err.read().decode(errors="replace"))
         if check and result.returncode != 0:
             raise WineError(f"wine {' '.join(map(str, args))} exited {result.returncode}: {result.stderr}")
         return result

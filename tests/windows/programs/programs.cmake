@@ -66,3 +66,11 @@ set(diagnostics_log_writer_test_RESOURCES windows/app/program_version.rc)
 # locale from the environment, and en-US there still gives "7:05:09 AM". A user whose format
 # is 24-hour already makes the lines comparable with the layer's "07:05:09".
 set(diagnostics_log_writer_test_ENVIRONMENT LC_ALL=en_GB.UTF-8)
+
+# The Flash control's class key and module activation, over the real registry and loader:
+# the module doubles (flash_doubles/<kind>/MOXVE32_24.ocx of the Windows build) are copied
+# into the prefix by the test and loaded from there.
+list(APPEND PELMARIN_WINDOWS_TEST_PROGRAMS app_flash_control_test)
+set(app_flash_control_test_SOURCES windows/app/flash_control_test.cpp)
+set(app_flash_control_test_DEFINITIONS PELMARIN_FLASH_DOUBLES="Z:${CMAKE_BINARY_DIR}/flash_doubles")
+set(app_flash_control_test_MODULES flash_double_working flash_double_failing flash_double_plain)

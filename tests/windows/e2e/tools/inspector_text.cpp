@@ -75,13 +75,20 @@ void JsonLine::Print() {
 }
 
 std::wstring WindowText(HWND window) {
-    // For another process's window this reads the text the system keeps for it, without
-    // sending the window a message: a program that is starting or busy cannot hold it up.
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return {};
+    // Asked with a time limit: a program that is starting or busy does not answer its
+    // messages, and GetWindowTextLength would wait for it without end. An unanswered
+    // window reads as empty text; the tests ask again.
+    constexpr UINT kFlags = SMTO_ABORTIFHUNG | SMTO_BLOCK;
+    constexpr UINT kMilliseconds = 1000;
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, kFlags, kMilliseconds, &length) || length == 0) return {};
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, text.data(), length + 1);
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), kFlags,
+                             kMilliseconds, &copied)) {
+        return {};
+    }
+    text.resize(copied < text.size() ? static_cast<size_t>(copied) : 0);
     return text;
 }
 
