@@ -299,6 +299,12 @@ class Bench:
                     last = frame
                 time.sleep(0.002)
             cpu = web_process_cpu_seconds(process.pid) - cpu_before
+            if seen == 0:
+                # Keep what the screen showed, to tell a stalled movie from a lost mark.
+                shot = Path(tempfile.gettempdir()) / f"flash-bench-no-frames-{program.name}-{int(time.time())}.png"
+                subprocess.run(["import", "-display", self.display, "-window", "root", str(shot)], check=False)
+                print(f"{program.name}: no frame change in {FPS_SPAN:.0f} s (last frame {last}, the program "
+                      f"{'running' if process.poll() is None else 'ended'}); the screen: {shot}", file=sys.stderr)
             return seen / FPS_SPAN, advanced / FPS_SPAN, advanced / cpu if cpu > 0 else 0.0
         finally:
             self.stop(process, home)
