@@ -61,7 +61,17 @@ class TlsSite:
                 connection, address = self.socket.accept()
                 with site._lock:
                     site.connections += 1
-                return site._context.wrap_socket(connection, server_side=True), address
+                return site._context.wrap_socket(connection, server_side=True, do_handshake_on_connect=False), address
+
+            def finish_request(self, request, client_address):
+                # The handshake in the connection's own thread: in the accepting one, a client
+                # that connects and sends nothing (the engine may open a connection ahead of
+                # its use) would hold up every later connection, and the navigation with it.
+                try:
+                    request.do_handshake()
+                except OSError:
+                    return
+                super().finish_request(request, client_address)
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             def do_GET(self):  # noqa: N802 - name fixed by the base class
