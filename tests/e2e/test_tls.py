@@ -172,8 +172,11 @@ class TlsTest(EndToEndTest):
                 window.wait_for_page_title("Second page")
                 before = site.connection_count()
                 window.type_address(address)
+                # First the connection, then the page: a failure then tells a navigation that
+                # never started from an error page that never showed.
+                wait_until(lambda: site.connection_count() > before, timeouts.PAGE_LOAD,
+                           "the certificate checked again (a connection to the site)")
                 self.assertIn(UNTRUSTED, self.wait_for_error_page(window, address))
-                self.assertGreater(site.connection_count(), before, "the certificate is checked again")
                 window.type_address(self.server.url("second.html"))
         self.assertEqual(site.requests, [])
         self.close_and_expect_clean_exit(program, window)
