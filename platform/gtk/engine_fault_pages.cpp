@@ -66,6 +66,15 @@ std::optional<WString> EngineFaultPages::ShowUnreachable(const char* failingUri,
     return WIDE("Failed to load ") + address + WIDE(": ") + UnreachableText(*why) + (details.empty() ? WIDE("") : WIDE(" (") + details + WIDE(")"));
 }
 
+bool EngineFaultPages::RetryLostLoad(const char* failingUri, const GError* error) {
+    if (!view_ || !failingUri || !error || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return false;
+    if (retried_ == failingUri) return false;
+    retried_ = failingUri;
+    replacing_ = true;
+    webkit_web_view_load_uri(view_, failingUri);
+    return true;
+}
+
 bool IsFaultPageAddress(std::string_view documentAddress) { return documentAddress == kFaultPageAddress; }
 
 unsigned CertificateProblemsOf(GTlsCertificateFlags flags) {

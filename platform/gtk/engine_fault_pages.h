@@ -39,6 +39,13 @@ public:
     // network's (or the unusable proxy's) and not the program's own doing. Returns the
     // line for the page's console, or nothing when no page was shown.
     std::optional<WString> ShowUnreachable(const char* failingUri, const GError* error);
+    // A main-frame load the engine ended with its network layer's own cancellation, which
+    // nothing here asked for (seen under load when a certificate fails the check): the
+    // address is loaded once more and meets the same checks; what is left of the lost load
+    // is not reported. False when this address was already tried again.
+    bool RetryLostLoad(const char* failingUri, const GError* error);
+    // A navigation of the program's own: its address may be tried again if the engine loses it.
+    void ForgetRetries() { retried_.clear(); }
 
 private:
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
@@ -46,7 +53,8 @@ private:
     void Show(const char* engineAddress, const WString& html);
 
     WebKitWebView* view_ = nullptr;
-    bool replacing_ = false;  // a fault page was asked for; its load has not started yet
+    bool replacing_ = false;  // a fault page (or a retry) was asked for; its load has not started yet
+    std::string retried_;     // the address last tried again
 };
 
 }  // namespace platform::desktop

@@ -230,6 +230,7 @@ GtkWidget* WebKitEngine::AdoptRelatedView(WebKitWebView* opener, WebKitUserConte
 
 void WebKitEngine::Navigate(const WString& url) {
     expectTopLevel_ = true;
+    faultPages_.ForgetRetries();
     webkit_web_view_load_uri(view_.get(), WebAddressFor(url).c_str());
 }
 
@@ -348,6 +349,10 @@ gboolean WebKitEngine::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* fail
     // was. The load's end is still reported (with the failed address) unless the failure
     // was the host's own doing.
     if (IsQuietFailure(error)) {
+        self->failedUrl_.reset();
+        return TRUE;
+    }
+    if (self->faultPages_.RetryLostLoad(failingUri, error)) {
         self->failedUrl_.reset();
         return TRUE;
     }
