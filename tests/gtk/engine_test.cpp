@@ -579,6 +579,33 @@ TEST_F(GtkEngineFaultsTest, AnEndedWebProcessIsReplacedByOurPageAndRefreshBrings
     EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == WIDE("Alive") && client.Saw("title Alive"); }));
 }
 
+// The engine's network layer sometimes ends a main-frame load with a cancellation of its own
+// (seen under load with a certificate that fails the check). Such a load is tried once more;
+// the same address lost again is left as it is, so a load that keeps failing cannot loop.
+TEST_F(GtkEngineFaultsTest, AMainFrameLoadTheEngineLosesIsTriedOnceMore) {
+    RecordingClient client;
+    Browser b = MakeBrowser(client);
+    const std::string start = Served("start.html", "<title>Start</title>");
+    ASSERT_TRUE(Load(b, client, start)) << client.All();
+    const std::string url = Served("wanted.html", "<title>Wanted</title>");
+    const auto lose = [&] {
+        GError* cancelled = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "Operation was cancelled");
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(ViewOf(b), "load-failed", WEBKIT_LOAD_STARTED, url.c_str(), cancelled, &handled);
+        g_error_free(cancelled);
+    };
+
+    std::vector<std::string> retried = EventsOf(client, b, lose);
+    EXPECT_TRUE(std::find(retried.begin(), retried.end(), "complete " + url) != retried.end()) << client.All();
+    EXPECT_TRUE(WaitUntil([&] { return b.engine->Title() == WIDE("Wanted"); })) << client.All();
+
+    client.events.clear();
+    lose();
+    Pump(std::chrono::milliseconds(500));
+    EXPECT_FALSE(client.Saw("navigated " + url)) << "tried once only\n" << client.All();
+    EXPECT_EQ(b.engine->Title(), WIDE("Wanted"));
+}
+
 TEST_F(GtkEngineFaultsTest, ACertificateErrorEndsOnOurPageAtEveryVisitAndNothingIsSent) {
     RecordingClient client;
     Browser b = MakeBrowser(client);
