@@ -85,12 +85,17 @@ class DocumentDumpTest(EndToEndTest):
             self.assertNotIn("\n", text.replace("\r\n", ""), "a bare line feed")
         files = {index: [SCRIPT_INDEX.sub(r"Script index \1 (ADDRESS)", line)
                          for line in dumps[index][:-2].split("\r\n")] for index in indexes}
-        # Every completed document dumps the page and then its frame, at the next index.
-        tops = [i for i in indexes if files[i][0] == f"Document dump: {page['url']}"]
-        self.assertEqual(len(tops) * 2, len(indexes), f"dumps: {[files[i][0] for i in indexes]}")
+        # Every completed document dumps the page and then its frame, at the next index. The
+        # frame of the other origin is the page's own empty document until its load begins: a
+        # completion that early (the first frame's, on a busy machine) dumps it as about:blank.
+        early = [i for i in indexes if files[i][0] == "Document dump: about:blank"]
+        dumped = [i for i in indexes if i not in early]
+        tops = [i for i in dumped if files[i][0] == f"Document dump: {page['url']}"]
+        self.assertEqual(len(tops) * 2, len(dumped), f"dumps: {[files[i][0] for i in indexes]}")
         for top in tops:
             self.assertEqual(files[top + 1][0], f"Document dump: {frames[0]['url']}")
         last = tops[-1]
+        self.assertNotIn(last + 2, early, "the last dump comes after the other frame has left about:blank")
         self.assertEqual(files[last], expected_dump(page))
         self.assertEqual(files[last + 1], expected_dump(frames[0]))
         self.assertIn("Body text:", files[last])
