@@ -17,23 +17,11 @@ LRESULT Insert(HWND box, LONG_PTR at, const WCHAR* text) {
     return SendMessageW(box, CBEM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-// The item's text read with a buffer of capacity characters; nullopt when the call fails.
-std::optional<WString> Read(HWND box, LONG_PTR index, int capacity = 64) {
-    std::vector<WCHAR> buffer(static_cast<std::size_t>(capacity) + 1, WIDE('#'));
-    COMBOBOXEXITEMW item;
-    item.mask = CBEIF_TEXT;
-    item.iItem = index;
-    item.pszText = buffer.data();
-    item.cchTextMax = capacity;
-    if (!SendMessageW(box, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return std::nullopt;
-    EXPECT_EQ(buffer[static_cast<std::size_t>(capacity)], WIDE('#')) << "nothing written beyond cchTextMax";
-    return WString(buffer.data());
-}
 
 std::vector<WString> Items(HWND box) {
     std::vector<WString> items;
     const auto count = SendMessageW(box, CB_GETCOUNT, 0, 0);
-    for (LONG_PTR i = 0; i < count; ++i) items.push_back(Read(box, i).value_or(WIDE("?")));
+    for (LONG_PTR i = 0; i < count; ++i) items.push_back(windows_test::ComboBoxItemText(box, i).value_or(WIDE("?")));
     return items;
 }
 
@@ -73,8 +61,8 @@ TEST_F(WindowsComboBoxTest, GetItemCutsTheTextToTheBuffer) {
         WString expected;
     };
     for (const Case& c : {Case{64, WIDE("abcdef")}, Case{7, WIDE("abcdef")}, Case{6, WIDE("abcde")}, Case{4, WIDE("abc")}, Case{1, WIDE("")}})
-        EXPECT_EQ(Read(box, 0, c.capacity), c.expected) << c.capacity;
-    EXPECT_EQ(Read(box, 1), std::nullopt) << "no such item";
+        EXPECT_EQ(windows_test::ComboBoxItemText(box, 0, c.capacity), c.expected) << c.capacity;
+    EXPECT_EQ(windows_test::ComboBoxItemText(box, 1), std::nullopt) << "no such item";
 }
 
 // Windows puts the edit field in the box's inner combo box: it is a descendant of the box,

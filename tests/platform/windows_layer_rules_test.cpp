@@ -3,7 +3,6 @@
 // field shows.
 #include <gtest/gtest.h>
 
-#include <vector>
 
 #include "windows_test_support.h"
 
@@ -12,17 +11,6 @@ namespace {
 using windows_test::kFramedStyle;
 using windows_test::TopLevel;
 
-// The text of item index, read with a buffer of capacity characters.
-WString ItemText(HWND box, LONG_PTR index, int capacity) {
-    std::vector<WCHAR> buffer(static_cast<std::size_t>(capacity) + 1, WIDE('\0'));
-    COMBOBOXEXITEMW item;
-    item.mask = CBEIF_TEXT;
-    item.iItem = index;
-    item.pszText = buffer.data();
-    item.cchTextMax = capacity;
-    if (!SendMessageW(box, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return WIDE("(refused)");
-    return WString(buffer.data());
-}
 
 TEST(WindowsLayerRulesTest, NoPlaceForTheResultIsRefused) {
     windows_test::Session session;
@@ -43,8 +31,8 @@ TEST(WindowsLayerRulesTest, ComboBoxItemMinusOneIsTheEditFieldsText) {
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(GetParent(edit), box) << "the layer's box has no inner combo box";
     SetWindowTextW(edit, WIDE("typed text"));
-    EXPECT_EQ(ItemText(box, -1, 64), WIDE("typed text"));
-    EXPECT_EQ(ItemText(box, -1, 6), WIDE("typed"));
+    EXPECT_EQ(windows_test::ComboBoxItemText(box, -1, 64), WIDE("typed text"));
+    EXPECT_EQ(windows_test::ComboBoxItemText(box, -1, 6), WIDE("typed"));
     DestroyWindow(top);
 }
 

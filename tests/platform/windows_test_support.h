@@ -6,9 +6,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "afx/wnd.h"
 #include "support/rect_text.h"
@@ -200,5 +203,18 @@ private:
 };
 
 using testing_support::Describe;
+
+// The item's text read with a buffer of capacity characters; nullopt when the call fails.
+inline std::optional<WString> ComboBoxItemText(HWND box, LONG_PTR index, int capacity = 64) {
+    std::vector<WCHAR> buffer(static_cast<std::size_t>(capacity) + 1, WIDE('#'));
+    COMBOBOXEXITEMW item;
+    item.mask = CBEIF_TEXT;
+    item.iItem = index;
+    item.pszText = buffer.data();
+    item.cchTextMax = capacity;
+    if (!SendMessageW(box, CBEM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return std::nullopt;
+    EXPECT_EQ(buffer[static_cast<std::size_t>(capacity)], WIDE('#')) << "nothing written beyond cchTextMax";
+    return WString(buffer.data());
+}
 
 }  // namespace windows_test
